@@ -1,0 +1,136 @@
+// Internal interface of the engine: the working state of one call, the call
+// context every directive handler receives, the line buffer helpers and the
+// services of the scanner.  Not installed.
+#pragma once
+
+#include <complex>
+#include <cstdio>
+#include <cstdint>
+#include <string_view>
+
+#include "numbers/fields.hpp"
+#include "tably/tably.hpp"
+
+namespace tably_d_m {
+
+inline constexpr int32_t lbufmax = 250;       // size of the line buffer
+inline constexpr int32_t unsized = -1000001;  // array not yet looked at
+inline constexpr int32_t no_break = 100000;   // linebrk: no position set
+inline constexpr int32_t no_break_after = 10000;  // the same, after a line was written
+
+// Thrown by tably_error once the report is printed; tably() catches it and
+// the call ends.  It never leaves the engine.
+struct call_ended {};
+
+// Working state of one call.  Text positions are 1-based: position p is
+// text[p - 1]; buffer position p is buf[p - 1].
+struct work {
+  char buf[lbufmax + 6];
+  int32_t lbuf = 0;
+  int32_t ntext = 0;     // last position of the text consumed
+  int32_t lentxt = 0;    // last position that will be processed
+  int32_t linebrk = no_break;
+  int32_t num = 1;       // count written before the directive
+  int32_t nidat = 0, nrdat = 0, nzdat = 0;  // data cursors
+  int32_t bndi = unsized, bndr = unsized, bndz = unsized, bndx = unsized;
+  // Numbers quoted by input-error reports.
+  int32_t errdat = 0;
+  char c = ' ';
+  int32_t nwords = 0;
+  int32_t neg = 0;
+  // Heading and table state.
+  int32_t itb = 0, lbufh = 0, hlen = 0, lentxth = 0;
+  char csh = 0, hj = 0;
+  // Repeated section $Y ... $y.
+  int32_t numr = 0, ntextr = 0;
+  // User formats of this call.
+  bool has_fmtg = false, has_fmtj = false, has_fmtz = false;
+  field fmtg{}, fmtj{}, fmtz1{}, fmtz2{};
+  int32_t iwg = 0, iwj = 0, iwz = 0;
+  // Least field width imposed by matrix printing; 0 elsewhere.
+  int32_t iwmin = 0;
+};
+
+struct ctx {
+  tably_ty& e;
+  work& w;
+  const tably_data& d;
+  std::string_view text;
+};
+
+// Character at 1-based text position p (the caller keeps p within the text).
+inline char at(const ctx& c, int32_t p) { return c.text[static_cast<std::size_t>(p - 1)]; }
+inline int32_t text_len(const ctx& c) { return static_cast<int32_t>(c.text.size()); }
+
+// The line length in force for a record's line_len: kept within 1 to 249 so
+// that a line always fits the buffer and every line written makes progress.
+int32_t clamp_lenlin(int32_t line_len);
+// $B and input errors: lentry 1, ounit munit, kdf fpprec, lenlin line_len.
+void reset_record(tably_ty& e);
+
+// ---- Units (units.cpp).  A stream attached under a fresh unit number
+// (never 0 or 6), closed by close_unit; 0 when the table is full.
+int32_t attach_new_unit(std::FILE* stream);
+
+// ---- Line buffer (lineout.cpp).  Every write into buf goes through these;
+// none writes past position 250.
+void append(ctx& c, std::string_view s);  // at most 250 - lbuf characters
+void append_char(ctx& c, char ch);         // dropped when the buffer is full
+void append_blanks(ctx& c, int32_t n);     // clamped to the room left
+// A field that does not fit the room left is preceded by one bufout; if it
+// still does not fit, it is written in the room left (as asterisks).
+void append_real(ctx& c, const field& f, double x);
+void append_int(ctx& c, const field& f, int64_t v);
+void append_min_int(ctx& c, int64_t v);
+void bufout(ctx& c);          // one line, or one table section when lentry < 0
+void bufout_ordinary(ctx& c);
+void done(ctx& c);            // end of a text
+// Writes buffer positions 1 to lbuf as one line to ounit (an empty line when
+// lbuf is 0), empties the buffer and clears the break mark.
+void write_buffer_line(ctx& c);
+
+// ---- Scanner services (scan.cpp).
+int32_t getint(ctx& c);
+// Looks at an optional array on its first use: "Iidat", "Rrdat", "Zzdat",
+// "Xix".  An absent array reports input error 2 (and so ends the call).
+void arrchk(ctx& c, std::string_view atext);
+// The next element of idat, rdat, zdat (arrchk included); input error 5 when
+// the data is used up.
+int32_t next_idat(ctx& c);
+double next_rdat(ctx& c);
+std::complex<double> next_zdat(ctx& c);
+// ix(k), 1-based, after arrchk; input error 5 when k is beyond its size.
+int32_t ix_at(ctx& c, int32_t k);
+
+// ---- Error messages (errors.cpp).
+void dir_E(ctx& c);
+void close_message(ctx& c);  // closing an open message (lentry 2 or 3)
+// Prints the input-error report for ierr and ends the call.
+[[noreturn]] void tably_error(ctx& c, int32_t ierr, std::string_view errtxt);
+
+// ---- Tables (table.cpp).
+void heading_start(ctx& c);       // $H at the start of a line outside tables
+void heading_column_end(ctx& c);  // the scan reached lentxt while lentry < -1
+void heading_Y(ctx& c);           // after the plain part of $Y, lentry < -1
+void heading_y(ctx& c);           // $y while lentry < -1 (replaces the plain part)
+void bufout_table(ctx& c);
+void finish_table(ctx& c);
+
+// ---- Directives of the number and matrix parts.
+void dir_I(ctx& c);
+void dir_R(ctx& c);
+void dir_X(ctx& c);
+void dir_D(ctx& c);
+void dir_F(ctx& c);  // also the count form: c.w.num values
+void dir_G(ctx& c);
+void dir_J(ctx& c);
+void dir_V(ctx& c);
+void dir_W(ctx& c);
+void dir_Z(ctx& c);  // letter after $Z: R, F, G, V, A
+void dir_Q(ctx& c);
+void dir_S(ctx& c);
+void dir_M(ctx& c);
+void dir_A(ctx& c);
+void dir_ZA(ctx& c);  // called by dir_Z for the letter A
+
+}  // namespace tably_d_m

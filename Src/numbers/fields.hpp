@@ -1,0 +1,48 @@
+// Numeric fields: the field rules every number of the library follows, and
+// the automatic choice of a field.  Pure functions; no allocation, no I/O.
+#pragma once
+
+#include <cstdint>
+
+namespace tably_d_m {
+
+// Widest field any rule writes; a request for a wider one is written as
+// this many characters (asterisks when the text does not fit).
+inline constexpr int max_field = 250;
+
+enum class fkind : uint8_t {
+  integer,   // digits of |x|, "-" when negative, at least m digits (zero padded)
+  fixed,     // d digits after the point
+  sci,       // m.ddd then E+dd, or +ddd without the E from 100 on
+  shortexp,  // m.ddd then E+d; a two-digit exponent makes the field asterisks
+};
+
+struct field {
+  fkind kind = fkind::integer;
+  int32_t w = 0;  // width
+  int32_t d = 0;  // decimals (fixed, sci, shortexp)
+  int32_t m = 0;  // least number of digits (integer)
+};
+
+// Writes x right-justified in f.w characters (f.w clamped to 0..max_field)
+// and returns the number of characters written.  `out` must have room for
+// f.w characters.  Works for every kind: an integer field rounds x to the
+// nearest integer first.
+int put_real(char* out, const field& f, double x);
+// Writes v in the integer field f (w, m); returns the width written.
+int put_int(char* out, const field& f, int64_t v);
+// The minimal integer: exactly the digits of v with "-" when negative.
+// Returns the length (at most 20).
+int put_min_int(char* out, int64_t v);
+
+// The field chosen for reals of largest magnitude rmax and smallest nonzero
+// magnitude rmin, with a sign position when neg is 1, at least iwmin wide,
+// for the digits setting kdf (a setting above 16 is used as 16).
+field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf);
+// The integer field for magnitudes up to maxv: start width iw plus one for
+// each digit of maxv beyond the first, plus neg, raised to iwmin.
+field get_formati(int64_t maxv, int32_t neg, int32_t iwmin, int32_t iw);
+
+inline constexpr double huge_real = 1.7976931348623157e308;
+
+}  // namespace tably_d_m

@@ -1,0 +1,96 @@
+#include "support.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <tably/tably.hpp>
+
+namespace tt {
+
+using namespace tably_d_m;
+
+std::vector<std::string> split_lines(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : s) {
+    if (ch == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+std::vector<std::string> read_lines(std::FILE* f) {
+  std::fflush(f);
+  long pos = std::ftell(f);
+  std::rewind(f);
+  std::string all;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
+  std::fseek(f, pos, SEEK_SET);
+  return split_lines(all);
+}
+
+capture::capture() {
+  add_unit(6);
+  add_unit(0);
+}
+
+capture::~capture() {
+  for (auto& s : slots_) {
+    detach_unit(s.unit);
+    std::fclose(s.f);
+  }
+}
+
+void capture::add_unit(int unit) {
+  std::FILE* f = std::tmpfile();
+  attach_unit(unit, f);
+  slots_.push_back({unit, f});
+}
+
+std::vector<std::string> capture::unit_lines(int unit) {
+  for (auto& s : slots_)
+    if (s.unit == unit) return read_lines(s.f);
+  return {};
+}
+
+std::vector<std::string> capture::lines() { return unit_lines(6); }
+std::vector<std::string> capture::err_lines() { return unit_lines(0); }
+
+child_result run_in_child(const std::function<void()>& fn) {
+  child_result r;
+  int fds[2];
+  if (pipe(fds) != 0) return r;
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::FILE* f = fdopen(fds[1], "w");
+    attach_unit(6, f);
+    attach_unit(0, f);
+    fn();
+    flush_all_units();
+    std::fflush(f);
+    _exit(77);
+  }
+  close(fds[1]);
+  std::string all;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) all.append(chunk, static_cast<size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.exited = WIFEXITED(st);
+  r.status = r.exited ? WEXITSTATUS(st) : -1;
+  r.lines = split_lines(all);
+  return r;
+}
+
+}  // namespace tt
