@@ -116,6 +116,12 @@ void heading_y(ctx& c);           // $y while lentry < -1 (replaces the plain pa
 void bufout_table(ctx& c);
 void finish_table(ctx& c);
 
+// ---- User formats (scalars.cpp).  Reads the spec whose letter (F, E or D)
+// is at position c.w.ntext, with the width, point and decimal rules and the
+// input errors of user formats; on return c.w.ntext names the last
+// character of the spec.  Used by $F and $ZF.
+field read_user_real_spec(ctx& c);
+
 // ---- Directives of the number and matrix parts.
 void dir_I(ctx& c);
 void dir_R(ctx& c);

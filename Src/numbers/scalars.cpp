@@ -18,3 +18,7 @@ void dir_G(ctx& c) { not_yet(c, 'G'); }
 void dir_J(ctx& c) { not_yet(c, 'J'); }
 
 }  // namespace tably_d_m
+
+namespace tably_d_m {
+field read_user_real_spec(ctx& c) { return field{fkind::sci, c.e.kdf + 8, c.e.kdf, 0}; }
+}  // namespace tably_d_m
