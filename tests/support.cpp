@@ -3,11 +3,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <tably/tably.hpp>
+
+#include <atomic>
+#include <cstdlib>
 
 namespace tt {
 
 using namespace tably_d_m;
+
+namespace {
+
+// A test that ends the process (a fatal message stops the program with
+// status 0) would otherwise pass unseen: such an exit during a test fails.
+std::atomic<bool> in_test{false};
+
+class exit_guard : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { in_test = true; }
+  void OnTestEnd(const ::testing::TestInfo&) override { in_test = false; }
+};
+
+void on_exit() {
+  if (in_test) {
+    std::fputs("\nThe process ended during a test (a fatal stop outside run_in_child?)\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
+  }
+}
+
+const bool guard_installed = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new exit_guard);
+  std::atexit(on_exit);
+  return true;
+}();
+
+}  // namespace
 
 std::vector<std::string> split_lines(const std::string& s) {
   std::vector<std::string> out;
@@ -70,6 +101,7 @@ child_result run_in_child(const std::function<void()>& fn) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    in_test = false;  // the child may end the process: that is what it is for
     close(fds[0]);
     std::FILE* f = fdopen(fds[1], "w");
     attach_unit(6, f);

@@ -103,7 +103,7 @@ std::complex<double> next_zdat(ctx& c);
 int32_t ix_at(ctx& c, int32_t k);
 
 // ---- Error messages (errors.cpp).
-void dir_E(ctx& c);
+bool dir_E(ctx& c);  // true when the call ends with it (a suppressed message)
 void close_message(ctx& c);  // closing an open message (lentry 2 or 3)
 // Prints the input-error report for ierr and ends the call.
 [[noreturn]] void tably_error(ctx& c, int32_t ierr, std::string_view errtxt);

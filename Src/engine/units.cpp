@@ -123,7 +123,8 @@ void flush_all_units() {
 
 void write_line(int32_t unit, const char* chars, std::size_t n) {
   std::FILE* f = unit_stream(unit);
-  if (!f) f = stderr;  // a unit that names no open stream: the line is not lost
+  if (!f) f = unit_stream(0);  // a unit that names no open stream: standard error
+  if (!f) f = stderr;
   flockfile(f);
   if (n) fwrite_unlocked(chars, 1, n, f);
   putc_unlocked('\n', f);

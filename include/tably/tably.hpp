@@ -51,14 +51,14 @@ struct matrix_view {
 // The optional data of one call, in the engine's argument order.  An absent
 // array (std::nullopt) is not an empty one.
 struct tably_data {
-  std::optional<std::span<const int32_t>> idat;
-  std::optional<std::span<const double>> rdat;
-  std::optional<matrix_view<int32_t>> imat;
-  std::optional<matrix_view<double>> rmat;
-  std::optional<std::span<const std::complex<double>>> zdat;
-  std::optional<matrix_view<std::complex<double>>> zmat;
-  std::optional<std::span<const int32_t>> ix;
-  std::optional<std::string_view> ptext;
+  std::optional<std::span<const int32_t>> idat = std::nullopt;
+  std::optional<std::span<const double>> rdat = std::nullopt;
+  std::optional<matrix_view<int32_t>> imat = std::nullopt;
+  std::optional<matrix_view<double>> rmat = std::nullopt;
+  std::optional<std::span<const std::complex<double>>> zdat = std::nullopt;
+  std::optional<matrix_view<std::complex<double>>> zmat = std::nullopt;
+  std::optional<std::span<const int32_t>> ix = std::nullopt;
+  std::optional<std::string_view> ptext = std::nullopt;
 };
 
 // Sets the record's name: the first 32 characters of `name`, blank-padded.

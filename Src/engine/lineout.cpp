@@ -1,0 +1,112 @@
+// The line buffer and line output: appending with the 250-character limit,
+// breaking long lines at blanks, and the end of a text.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.hpp"
+
+namespace tably_d_m {
+
+int32_t clamp_lenlin(int32_t line_len) { return std::clamp(line_len, int32_t{1}, lbufmax - 1); }
+
+void reset_record(tably_ty& e) {
+  e.lentry = 1;
+  e.ounit = e.munit;
+  e.kdf = e.fpprec;
+  e.lenlin = clamp_lenlin(e.line_len);
+}
+
+void set_ename(tably_ty& e, std::string_view name) {
+  for (std::size_t i = 0; i < sizeof e.ename; ++i) e.ename[i] = i < name.size() ? name[i] : ' ';
+}
+
+void append(ctx& c, std::string_view s) {
+  std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(lbufmax - c.w.lbuf));
+  std::memcpy(c.w.buf + c.w.lbuf, s.data(), n);
+  c.w.lbuf += static_cast<int32_t>(n);
+}
+
+void append_char(ctx& c, char ch) {
+  if (c.w.lbuf < lbufmax) c.w.buf[c.w.lbuf++] = ch;
+}
+
+void append_blanks(ctx& c, int32_t n) {
+  n = std::clamp(n, int32_t{0}, lbufmax - c.w.lbuf);
+  std::memset(c.w.buf + c.w.lbuf, ' ', static_cast<std::size_t>(n));
+  c.w.lbuf += n;
+}
+
+// Room for a field of width w: one line is emitted first when it does not
+// fit; a field that still does not fit gets the room that is left.
+static field fit_field(ctx& c, field f) {
+  f.w = std::clamp(f.w, int32_t{0}, lbufmax);
+  if (c.w.lbuf + f.w > lbufmax && c.w.lbuf > 0) bufout(c);
+  if (c.w.lbuf + f.w > lbufmax) f.w = lbufmax - c.w.lbuf;
+  return f;
+}
+
+void append_real(ctx& c, const field& f, double x) {
+  field g = fit_field(c, f);
+  c.w.lbuf += put_real(c.w.buf + c.w.lbuf, g, x);
+}
+
+void append_int(ctx& c, const field& f, int64_t v) {
+  field g = fit_field(c, f);
+  c.w.lbuf += put_int(c.w.buf + c.w.lbuf, g, v);
+}
+
+void append_min_int(ctx& c, int64_t v) {
+  char tmp[24];
+  int n = put_min_int(tmp, v);
+  field g = fit_field(c, field{fkind::integer, n, 0, 0});
+  if (g.w < n)
+    c.w.lbuf += put_int(c.w.buf + c.w.lbuf, g, v);
+  else
+    append(c, std::string_view(tmp, static_cast<std::size_t>(n)));
+}
+
+void bufout(ctx& c) {
+  if (c.e.lentry < 0)
+    bufout_table(c);
+  else
+    bufout_ordinary(c);
+}
+
+// One line from the front of the buffer: up to the $H mark when it is within
+// the line length, else before the last blank in the second half of the line
+// (searching from the character just past the line length), else cut hard.
+void bufout_ordinary(ctx& c) {
+  work& w = c.w;
+  const int32_t len = clamp_lenlin(c.e.lenlin);
+  int32_t l = std::min(w.lbuf, w.linebrk);
+  if (l > len) {
+    l = len;
+    for (int32_t j = len; j >= len / 2; --j) {
+      if (w.buf[j] == ' ') {  // position j + 1
+        l = j;
+        break;
+      }
+    }
+  }
+  if (l < 0) l = 0;
+  write_line(c.e.ounit, w.buf, static_cast<std::size_t>(l));
+  int32_t p = l + 1;
+  while (p <= w.lbuf && w.buf[p - 1] == ' ') ++p;
+  int32_t rest = w.lbuf - p + 1;
+  if (rest > 0) std::memmove(w.buf, w.buf + p - 1, static_cast<std::size_t>(rest));
+  w.lbuf = rest > 0 ? rest : 0;
+  w.linebrk = no_break_after;
+}
+
+void done(ctx& c) {
+  if (c.w.lbuf != 0) write_line(c.e.ounit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+  if (c.e.lentry == 2 || c.e.lentry == 3) close_message(c);
+}
+
+void write_buffer_line(ctx& c) {
+  write_line(c.e.ounit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+  c.w.lbuf = 0;
+  c.w.linebrk = no_break;
+}
+
+}  // namespace tably_d_m
