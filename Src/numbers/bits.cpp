@@ -1,14 +1,302 @@
+// Bit strings: $QBI, $QOI, $QZI print the next string of idat in binary,
+// octal or hexadecimal; $QBV, $QOV, $QZV print all remaining strings as a
+// vector with ordinal labels.
+//
+// A string spans w consecutive elements of idat, most significant first, 31
+// bits in each (the sign bit is never printed).  The bit count N comes from
+// ix(1): N > 0 prints exactly N bits, N <= 0 (or no ix) leaves leading zero
+// bits out, with at most |N| bits (31 when N is 0 or ix is absent).
+//
+// Long strings are cut into groups of 8 digits; a string that would run past
+// the line is continued on further lines marked with "&".  Where the 250
+// character buffer cannot take the next piece of a string (line lengths close
+// to 250), the buffer is first emitted as an ordinary line (at the $H mark,
+// at a blank, or whole), so a string of any width is written without ever
+// overrunning the buffer.
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+
 #include "engine/engine.hpp"
 
 namespace tably_d_m {
 
 namespace {
-[[noreturn]] void not_yet(ctx& c, char letter) {
-  c.w.c = letter;
-  tably_error(c, 11, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ");
+
+constexpr int32_t bz = 31;  // bits per element of idat
+constexpr char digit_chars[] = "0123456789ABCDEF";
+
+// Everything needed to write strings of one $Q directive.
+struct bit_layout {
+  char letter = 'B';
+  int32_t dlen = 1;       // bits per digit
+  int64_t w = 1;          // words per string
+  int64_t s = 0;          // leading (zero) words passed over
+  int32_t b = 1;          // bits printed from the first printed word
+  int64_t p = 1;          // words printed
+  int64_t nbits = 1;      // P: bits printed
+  int64_t ndig = 1;       // D: digits printed
+  int64_t width = 1;      // digits plus group blanks
+  int64_t gsize = 1;      // digits in a full group
+  int64_t g = 1;          // bits of the first group
+  int64_t first_digits = 1;
+  int64_t iw = 4;         // width of one string (plus the separating blank in a vector)
+  int64_t vlabsz = 0;     // indentation of continuation lines
+};
+
+// Position of the highest set bit counted from 1; a negative value counts
+// 32, capped at 31 (the sign bit is not part of the string); 0 for 0.
+int32_t bitlen(int32_t v) {
+  if (v == 0) return 0;
+  if (v < 0) return bz;
+  return 32 - std::countl_zero(static_cast<uint32_t>(v));
 }
+
+int32_t idat_at(const ctx& c, int64_t k0) {  // 0-based, within bndi
+  return (*c.d.idat)[static_cast<std::size_t>(k0)];
+}
+
+// Digits, groups and widths from b and p.
+void finish_layout(bit_layout& L) {
+  L.nbits = L.b + bz * (L.p - 1);
+  L.ndig = (L.nbits - 1) / L.dlen + 1;
+  if (L.ndig > 9) {
+    L.width = L.ndig + (L.ndig - 1) / 8;
+    L.gsize = 8;
+    L.g = (L.nbits - 1) % (8 * L.dlen) + 1;
+  } else {
+    // A short string is one group: all its bits belong to the first group
+    // (when a leading word of only a few bits is followed by a full word,
+    // this keeps the string free of blanks, as its width says).
+    L.width = L.ndig;
+    L.gsize = L.ndig;
+    L.g = L.nbits;
+  }
+  L.first_digits = (L.g - 1) / L.dlen + 1;
+  L.iw = L.width + 3;
+}
+
+// Emits lines until n more characters fit the buffer.  Stops if a line
+// makes no room, so it can never loop.
+void room(ctx& c, int64_t n) {
+  while (c.w.lbuf > 0 && c.w.lbuf + n > lbufmax) {
+    const int32_t before = c.w.lbuf;
+    bufout(c);
+    if (c.w.lbuf >= before) break;
+  }
+}
+
+// Ends a line inside a string with " &" and writes it straight to the unit.
+// With a full buffer the mark cannot be appended, so the line is assembled
+// outside the buffer.
+void write_continued(ctx& c) {
+  if (c.w.lbuf + 2 <= lbufmax) {
+    append(c, " &");
+    write_buffer_line(c);
+  } else {
+    char line[lbufmax + 2];
+    std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+    line[c.w.lbuf] = ' ';
+    line[c.w.lbuf + 1] = '&';
+    write_line(c.e.ounit, line, static_cast<std::size_t>(c.w.lbuf) + 2);
+    c.w.lbuf = 0;
+  }
+  c.w.linebrk = no_break_after;
+}
+
+// Reads the printed bits of one string, most significant first.
+struct bit_reader {
+  const ctx& c;
+  int64_t first;  // index (0-based) of the first printed word
+  int32_t b;
+  int64_t q = 0;  // next bit, 0 = most significant
+
+  int take(int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i, ++q) {
+      int64_t word, bit;
+      if (q < b) {
+        word = 0;
+        bit = b - 1 - q;
+      } else {
+        word = 1 + (q - b) / bz;
+        bit = bz - 1 - (q - b) % bz;
+      }
+      v = 2 * v + static_cast<int>((static_cast<uint32_t>(idat_at(c, first + word)) >> bit) & 1u);
+    }
+    return v;
+  }
+};
+
+void put_digits(ctx& c, bit_reader& r, const bit_layout& L, int64_t ndigits, bool first_group) {
+  for (int64_t i = 0; i < ndigits; ++i) {
+    int n = L.dlen;
+    if (first_group && i == 0) {
+      n = static_cast<int>(L.nbits % L.dlen);
+      if (n == 0) n = L.dlen;
+    }
+    append_char(c, digit_chars[r.take(n)]);
+  }
+}
+
+// Writes the string that starts at the cursor.
+void bits_out(ctx& c, const bit_layout& L) {
+  c.w.nidat += static_cast<int32_t>(L.s);
+  bit_reader r{c, c.w.nidat, L.b};
+
+  const int64_t j = L.first_digits;
+  int64_t pad = 0;
+  if (c.e.lenlin < L.iw + L.vlabsz && j % 8 != 0) pad = 8 - j % 8;
+  room(c, 2 + pad + j);
+  append_char(c, L.letter);
+  append_char(c, '"');
+  append_blanks(c, static_cast<int32_t>(pad));
+  put_digits(c, r, L, j, true);
+
+  const int64_t groups = (L.ndig - j) / L.gsize;  // full groups after the first
+  for (int64_t k = 0; k < groups; ++k) {
+    if (c.w.lbuf + 8 >= c.e.lenlin) {
+      if (c.w.linebrk < c.w.lbuf) {
+        bufout(c);
+      } else {
+        write_continued(c);
+        append_char(c, '&');
+        append_blanks(c, static_cast<int32_t>(std::max<int64_t>(0, L.vlabsz)));
+      }
+    }
+    room(c, 1 + L.gsize);
+    append_char(c, ' ');
+    put_digits(c, r, L, L.gsize, false);
+  }
+  room(c, 1);
+  append_char(c, '"');
+  c.w.nidat += static_cast<int32_t>(L.p);
+}
+
+int32_t bit_count(ctx& c) {
+  if (!c.d.ix) return -bz;
+  if (c.w.bndx == unsized) arrchk(c, "Xix");
+  const int32_t n = ix_at(c, 1);
+  return n == 0 ? -bz : n;
+}
+
+void single_string(ctx& c, bit_layout& L, int64_t absn) {
+  const int64_t c0 = c.w.nidat;
+  for (L.s = 0;; ++L.s) {
+    L.b = bitlen(idat_at(c, c0 + L.s));
+    if (L.b > 0 || L.s + 1 == L.w) break;
+  }
+  L.b = static_cast<int32_t>(std::min<int64_t>(L.b, absn - bz * (L.w - L.s - 1)));
+}
+
+void vector_strings(ctx& c, bit_layout& L, int64_t m) {
+  const int64_t c0 = c.w.nidat;
+  for (L.s = 0;; ++L.s) {
+    int32_t v = 0;
+    for (int64_t k = 0; k < m; ++k) v |= idat_at(c, c0 + k * L.w + L.s);
+    L.b = bitlen(v);
+    if (L.b > 0 || L.s + 1 == L.w) break;
+  }
+}
+
+void put_vector(ctx& c, bit_layout& L, int64_t m) {
+  L.iw += 1;
+  char label[24];
+  const auto lab_end = std::to_chars(label, label + sizeof label, m).ptr;
+  const int32_t labwid = static_cast<int32_t>(lab_end - label);
+  L.vlabsz = labwid + 2;
+
+  if (c.w.lbuf > 0 && m * L.iw > c.e.lenlin - c.w.lbuf) {
+    if (c.w.lbuf + 2 * L.iw > c.e.lenlin) {
+      write_buffer_line(c);
+    } else {
+      int64_t k = L.vlabsz;
+      if (k < c.w.lbuf) k += (c.w.lbuf - k + L.iw - 1) / L.iw * L.iw;
+      if (k < c.e.lenlin) append_blanks(c, static_cast<int32_t>(k - c.w.lbuf));
+    }
+  }
+
+  for (int64_t i = 1; i <= m; ++i) {
+    if (c.w.lbuf == 0) {
+      char num[24];
+      const auto end = std::to_chars(num, num + sizeof num, i).ptr;
+      const int32_t len = static_cast<int32_t>(end - num);
+      append_blanks(c, labwid - len);
+      append(c, std::string_view(num, static_cast<std::size_t>(len)));
+      append(c, ": ");
+    }
+    bits_out(c, L);
+    if (i == m) break;
+    if (c.w.lbuf + L.iw < c.e.lenlin) {
+      append_char(c, ' ');
+    } else {
+      write_buffer_line(c);
+    }
+  }
+}
+
 }  // namespace
 
-void dir_Q(ctx& c) { not_yet(c, 'Q'); }
+void dir_Q(ctx& c) {
+  if (c.w.ntext + 2 > c.w.lentxt) tably_error(c, 4, " ");
+
+  bit_layout L;
+  ++c.w.ntext;
+  L.letter = at(c, c.w.ntext);
+  switch (L.letter) {
+    case 'B': L.dlen = 1; break;
+    case 'O': L.dlen = 3; break;
+    case 'Z': L.dlen = 4; break;
+    default:
+      c.w.c = L.letter;
+      tably_error(c, 11, "Letter following $Q must a B, O or Z.  You have a ");
+  }
+  ++c.w.ntext;
+  const char form = at(c, c.w.ntext);
+  if (form != 'I' && form != 'V') {
+    c.w.c = form;
+    tably_error(c, 11, "Second letter following $Q must be an I or a W.  You have a ");
+  }
+
+  const int32_t n = bit_count(c);
+  if (c.w.bndi == unsized) arrchk(c, "Iidat");
+  const int64_t absn = n < 0 ? -static_cast<int64_t>(n) : n;
+  L.w = (absn - 1) / bz + 1;
+  if (c.w.nidat + L.w > c.w.bndi) {
+    c.w.errdat = c.w.bndi;
+    tably_error(c, 5, "idat");
+  }
+
+  int64_t m = 1;
+  if (form == 'V') {
+    const int64_t remaining = c.w.bndi - c.w.nidat;
+    m = remaining / L.w;
+    if (m * L.w != remaining) {
+      c.w.nwords = static_cast<int32_t>(L.w);
+      tably_error(c, 9, "");
+    }
+  }
+
+  if (n > 0) {
+    L.b = static_cast<int32_t>(absn - bz * (L.w - 1));
+    L.s = 0;
+  } else if (form == 'I') {
+    single_string(c, L, absn);
+  } else {
+    vector_strings(c, L, m);
+  }
+  L.b = std::max(L.b, 1);
+  L.p = L.w - L.s;
+  finish_layout(L);
+
+  if (form == 'I') {
+    const int64_t k = c.w.linebrk <= c.w.lbuf ? c.w.linebrk : -2;
+    L.vlabsz = ((c.w.lbuf - k) + 2 + L.g) % (L.gsize + 1) - 1;
+    bits_out(c, L);
+  } else {
+    put_vector(c, L, m);
+  }
+}
 
 }  // namespace tably_d_m
