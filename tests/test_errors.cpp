@@ -134,8 +134,8 @@ TEST_F(going_on, ExcerptEndsTwoCharactersPastThePosition) {
   lines all = cap.lines();
   auto it = std::find(all.begin(), all.end(), "All of text");
   ASSERT_NE(it, all.end());
-  // j = 61 + 2 = 63 (the q is at 62); i = 63 - 40 = 23: positions 23 to 63.
-  EXPECT_EQ(*(it - 1), "\"" + text.substr(22, 41) + "\"");
+  // The q is at 62: j = 62 + 2 = 64 and i = 64 - 40 = 24, positions 24 to 64.
+  EXPECT_EQ(*(it - 1), "\"" + text.substr(23, 41) + "\"");
   EXPECT_EQ(*(it + 1), text);  // the whole text, however long
 }
 
@@ -225,7 +225,7 @@ TEST(ErrorMessage, ShortLineLengthCutsTheFinalLine) {
   });
   EXPECT_EQ(r.status, 0);
   ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.back(), "$$$$ Fatal error --");
+  EXPECT_EQ(r.lines.back(), "$$$$ Fatal error -- ");  // 20 characters
 }
 
 TEST(ErrorMessage, ContinuedMessageKeepsErrorUnit) {
