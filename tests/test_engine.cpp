@@ -155,8 +155,7 @@ TEST(Scan, SettingsLastUntilB) {
   tt::capture cap;
   cap.add_unit(31);
   tably_ty e;
-  tably(e, "$L50$U31$7Tx$Ty");
-  e.kdf = 5;  // as $D5 would set it
+  tably(e, "$L50$U31$D5$7Tx$Ty");
   EXPECT_EQ(e.lenlin, 50);
   EXPECT_EQ(e.ounit, 31);
   EXPECT_EQ(e.kdf, 5);
