@@ -176,7 +176,10 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
 
     // Heading line: the corner, then one centred heading per column.
     std::memset(line, ' ', static_cast<std::size_t>(krw2 + 1));
-    if (c0 == 1 && c.w.lbuf > 0) std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+    if (c0 == 1 && c.w.lbuf > 0) {  // the pending text is now part of the table
+      std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+      c.w.lbuf = 0;
+    }
     char* p = line + krw2 + 1;
     for (int32_t col = c0; col <= c1; ++col) {
       take_label_texts(c, cols);
