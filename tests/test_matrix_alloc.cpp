@@ -1,0 +1,74 @@
+// Printing a large matrix allocates nothing: every operator new in this
+// program is counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <tably/tably.hpp>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The replacements pair malloc with free; GCC cannot see that through the
+// inlined standard allocators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace tably_d_m;
+
+namespace {
+
+constexpr int32_t big = 1000;
+
+// Counts the allocations of one call that prints a 1000 x 1000 matrix to a
+// null stream, after a first line has set the stream up.
+template <class Data>
+long allocations_of(std::string_view text, const Data& d) {
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  EXPECT_NE(sink, nullptr);
+  attach_unit(6, sink);
+  tably_ty e;
+  tably(e, "warm up");
+  long before = allocations.load();
+  tably(e, text, d);
+  long after = allocations.load();
+  detach_unit(6);
+  std::fclose(sink);
+  return after - before;
+}
+
+TEST(MatrixAlloc, TheCounterSeesAllocations) {
+  long before = allocations.load();
+  auto* p = new std::vector<int>(10);
+  delete p;
+  EXPECT_EQ(allocations.load() - before, 2);
+}
+
+TEST(MatrixAlloc, RealMatrixOfAMillionElements) {
+  std::vector<double> v(static_cast<std::size_t>(big) * big);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<double>(k % 977) / 7.0 - 50.0;
+  tably_data d{.rmat = matrix_view<double>{v.data(), big, big}};
+  EXPECT_EQ(allocations_of("Big real matrix:$A", d), 0);
+  EXPECT_EQ(allocations_of("Big real matrix, transposed:$A$T$O-5<1C$O 3abcdef$O", d), 0);
+}
+
+TEST(MatrixAlloc, IntegerMatrixOfAMillionElements) {
+  std::vector<int32_t> v(static_cast<std::size_t>(big) * big);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<int32_t>(k % 20011) - 10000;
+  tably_data d{.imat = matrix_view<int32_t>{v.data(), big, big}};
+  EXPECT_EQ(allocations_of("Big integer matrix:$M", d), 0);
+}
+
+}  // namespace
