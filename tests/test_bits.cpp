@@ -239,12 +239,12 @@ TEST(BitsWide, LongStrings) {
                      "&" + ones_groups(14) + " &",
                      "&" + ones_groups(11) + "\""}));
 
-  // At line length 249 the continuation mark makes a line of 251
-  // characters, one more than the buffer holds.
+  // At line length 249 a line is continued while the " &" mark still fits
+  // the 250-character buffer: no line is longer than the buffer.
   const lines_t at249 = run("abcd=$QBI", in, 249);
   ASSERT_EQ(at249.size(), 2u);
-  EXPECT_EQ(at249[0], "abcd=B\"  111111" + ones_groups(26) + " &");
-  EXPECT_EQ(at249[1], "&     " + ones_groups(12) + "\"");
+  EXPECT_EQ(at249[0], "abcd=B\"  111111" + ones_groups(25) + " &");
+  EXPECT_EQ(at249[1], "&     " + ones_groups(13) + "\"");
 
   // A full buffer is written out before the string starts.
   const std::string xs = tt::rep('x', 245);
@@ -277,7 +277,9 @@ TEST(BitsWide, EveryLineLength) {
     for (int32_t pre : {0, len / 2, len}) {
       SCOPED_TRACE("text before " + std::to_string(pre));
       const std::string before = tt::rep('p', pre);
-      EXPECT_EQ(payload(run(before + "$QBI", single, len)), before + bits310);
+      const lines_t out = run(before + "$QBI", single, len);
+      EXPECT_EQ(payload(out), before + bits310);
+      for (const auto& l : out) EXPECT_LE(l.size(), 250u);
     }
     const std::string out = payload(run("$QBV", vec, len));
     EXPECT_EQ(out.substr(0, 2), "1:");

@@ -88,20 +88,12 @@ void room(ctx& c, int64_t n) {
 }
 
 // Ends a line inside a string with " &" and writes it straight to the unit.
-// With a full buffer the mark cannot be appended, so the line is assembled
-// outside the buffer.
+// With a nearly full buffer a line is emitted first to make room for the
+// mark, so no line is ever longer than the 250-character buffer.
 void write_continued(ctx& c) {
-  if (c.w.lbuf + 2 <= lbufmax) {
-    append(c, " &");
-    write_buffer_line(c);
-  } else {
-    char line[lbufmax + 2];
-    std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
-    line[c.w.lbuf] = ' ';
-    line[c.w.lbuf + 1] = '&';
-    write_line(c.e.ounit, line, static_cast<std::size_t>(c.w.lbuf) + 2);
-    c.w.lbuf = 0;
-  }
+  room(c, 2);
+  append(c, " &");
+  write_buffer_line(c);
   c.w.linebrk = no_break_after;
 }
 
@@ -155,8 +147,11 @@ void bits_out(ctx& c, const bit_layout& L) {
   put_digits(c, r, L, j, true);
 
   const int64_t groups = (L.ndig - j) / L.gsize;  // full groups after the first
+  // A line is continued once another group would not fit; the limit stays
+  // two characters inside the buffer so that the " &" mark always fits.
+  const int32_t limit = std::min(c.e.lenlin, lbufmax - 2);
   for (int64_t k = 0; k < groups; ++k) {
-    if (c.w.lbuf + 8 >= c.e.lenlin) {
+    if (c.w.lbuf + 8 >= limit) {
       if (c.w.linebrk < c.w.lbuf) {
         bufout(c);
       } else {
