@@ -1,14 +1,140 @@
-#include "engine/engine.hpp"
+// Complex output: $ZR (each part in its own automatic field), $ZF (state the
+// user complex format and print with it), $ZG (print with it), $ZV (the rest
+// of zdat as a vector with index labels) and the letter dispatch after $Z.
+//
+// The user complex format is held as two field values, so a spec of any
+// length is accepted: nothing of it is kept as text.  A field wider than the
+// line buffer prints as the field rules print a clamped field.
+#include <algorithm>
+#include <cmath>
+
+#include "numbers/vector_layout.hpp"
 
 namespace tably_d_m {
 
 namespace {
-[[noreturn]] void not_yet(ctx& c, char letter) {
-  c.w.c = letter;
-  tably_error(c, 11, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ");
+
+// One part of $ZR: "0." for a zero, "NaN", or the part in its own field.
+void zr_part(ctx& c, double x) {
+  if (x == 0) {
+    append(c, "0.");
+    return;
+  }
+  if (std::isnan(x)) {
+    append(c, "NaN");
+    return;
+  }
+  // An infinity is sized as the largest double.
+  const double a = std::min(std::fabs(x), huge_real);
+  const field f = get_format(a, a, x < 0 ? 1 : 0, c.w.iwmin, c.e.kdf);
+  if (c.w.lbuf > 0 && c.w.lbuf + f.w > lbufmax - 1) bufout(c);
+  append_real(c, f, x);
 }
+
+void dir_ZR(ctx& c) {
+  append_char(c, '(');
+  const std::complex<double> z = next_zdat(c);
+  zr_part(c, z.real());
+  append_char(c, ',');
+  zr_part(c, z.imag());
+  append_char(c, ')');
+}
+
+void dir_ZG(ctx& c) {
+  if (!c.w.has_fmtz) tably_error(c, 7, "$ZG (or F)");
+  if (c.w.bndz == unsized || !c.d.zdat) arrchk(c, "Zzdat");
+  if (c.w.nzdat >= c.w.bndz) {
+    c.w.errdat = c.w.bndz;
+    tably_error(c, 5, "zdat");
+  }
+  if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwz > c.e.lenlin) bufout(c);
+  const std::complex<double> z = next_zdat(c);
+  append_char(c, '(');
+  append_real(c, c.w.fmtz1, z.real());
+  append_char(c, ',');
+  append_real(c, c.w.fmtz2, z.imag());
+  append_char(c, ')');
+}
+
+// One spec of $ZF: its letter is the character after c.w.ntext.
+field zf_spec(ctx& c) {
+  if (c.w.ntext >= c.w.lentxt) tably_error(c, 4, " ");
+  ++c.w.ntext;
+  const char letter = at(c, c.w.ntext);
+  if (letter != 'F' && letter != 'E' && letter != 'D') {
+    c.w.c = letter;
+    tably_error(c, 11, "Format letter for $ZF must be 'F', 'E', or 'D'.  You have a ");
+  }
+  return read_user_real_spec(c);
+}
+
+void dir_ZF(ctx& c) {
+  const field f1 = zf_spec(c);
+  field f2 = f1;  // one spec serves both parts
+  if (c.w.ntext < c.w.lentxt && at(c, c.w.ntext + 1) == ',') {
+    ++c.w.ntext;
+    f2 = zf_spec(c);
+  }
+  c.w.has_fmtz = true;
+  c.w.fmtz1 = f1;
+  c.w.fmtz2 = f2;
+  const int64_t iwz = 3 + static_cast<int64_t>(f1.w) + f2.w;
+  c.w.iwz = static_cast<int32_t>(std::min<int64_t>(iwz, INT32_MAX));
+  dir_ZG(c);
+}
+
+void dir_ZV(ctx& c) {
+  if (c.w.bndz == unsized || !c.d.zdat) arrchk(c, "Zzdat");
+  const std::span<const std::complex<double>> z = *c.d.zdat;
+  const vec_labels lab = get_row_label(c, static_cast<int64_t>(z.size()));
+  const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nzdat, 0)), z.size());
+  double rmax = 0, rmin = huge_real, rmaxi = 0, rmini = huge_real;
+  int32_t neg = 0, negi = 0;
+  bool got0 = false, got0i = false;
+  auto scan = [](double x, double& mx, double& mn, int32_t& ng, bool& g0) {
+    if (x < 0) {
+      mx = std::max(mx, -x);
+      mn = std::min(mn, -x);
+      ng = 1;
+    } else if (x > 0) {
+      mx = std::max(mx, x);
+      mn = std::min(mn, x);
+    } else {
+      g0 = true;  // a zero or a NaN
+    }
+  };
+  for (const std::complex<double>& v : z.subspan(from)) {
+    scan(v.real(), rmax, rmin, neg, got0);
+    scan(v.imag(), rmaxi, rmini, negi, got0i);
+  }
+  vec_elems el;
+  el.kind = vec_elems::src::complexes;
+  el.z = z;
+  el.f1 = get_format(rmax, rmin, neg, c.w.iwmin, c.e.kdf);
+  el.f2 = get_format(rmaxi, rmini, negi, c.w.iwmin, c.e.kdf);
+  el.got0 = got0 && neg == 0;
+  el.got0i = got0i && negi == 0;
+  el.w = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(el.f1.w) + el.f2.w + 4, INT32_MAX));
+  vec_layout(c, el, lab, c.w.nzdat, false);
+}
+
 }  // namespace
 
-void dir_Z(ctx& c) { not_yet(c, 'Z'); }
+void dir_Z(ctx& c) {
+  // The letter after "$Z"; a text that ends at the Z has none.
+  if (c.w.ntext >= c.w.lentxt) tably_error(c, 4, " ");
+  ++c.w.ntext;
+  const char letter = at(c, c.w.ntext);
+  switch (letter) {
+    case 'R': dir_ZR(c); return;
+    case 'F': dir_ZF(c); return;
+    case 'G': dir_ZG(c); return;
+    case 'V': dir_ZV(c); return;
+    case 'A': dir_ZA(c); return;
+    default:
+      c.w.c = letter;
+      tably_error(c, 11, "An R, F, G, V, or A, must follow $Z.  You have a ");
+  }
+}
 
 }  // namespace tably_d_m

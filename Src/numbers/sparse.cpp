@@ -1,14 +1,64 @@
-#include "engine/engine.hpp"
+// $S: a sparse column held as row indices (idat) and values (rdat), printed
+// as " (index,value)" entries, as many as fit on a line, each line opened by
+// the text that was in the buffer when $S was met.
+//
+// Lines are built in a fixed local array large enough for a full buffer of
+// preamble plus a line of entries, and written straight to the output unit.
+#include <algorithm>
+#include <cmath>
+
+#include "numbers/vector_layout.hpp"
 
 namespace tably_d_m {
 
-namespace {
-[[noreturn]] void not_yet(ctx& c, char letter) {
-  c.w.c = letter;
-  tably_error(c, 11, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ");
-}
-}  // namespace
+void dir_S(ctx& c) {
+  if (c.w.bndi == unsized || !c.d.idat) arrchk(c, "Iidat");
+  if (c.w.bndr == unsized || !c.d.rdat) arrchk(c, "Rrdat");
+  if (c.w.bndi != c.w.bndr) tably_error(c, 8, " ");
+  const std::span<const int32_t> idat = *c.d.idat;
+  const std::span<const double> rdat = *c.d.rdat;
+  c.w.nidat = std::clamp<int32_t>(c.w.nidat, 0, static_cast<int32_t>(idat.size()));
+  c.w.nrdat = std::clamp<int32_t>(c.w.nrdat, 0, static_cast<int32_t>(rdat.size()));
 
-void dir_S(ctx& c) { not_yet(c, 'S'); }
+  // Index field: as wide as the largest index of the whole array.
+  int64_t maxv = 0;
+  for (const int32_t v : idat) maxv = std::max<int64_t>(maxv, v);
+  const field fi = get_formati(maxv, 0, c.w.iwmin, 1);
+  const real_setup vs = vec_setup(c, rdat.subspan(static_cast<std::size_t>(c.w.nrdat)));
+  const int64_t ew = static_cast<int64_t>(fi.w) + vs.f.w + 4;
+
+  const int64_t lenl = std::min<int64_t>(c.e.lenlin, lbufmax);
+  int64_t n = (lenl - c.w.lbuf) / ew;
+  if (n <= 0) {
+    if (c.w.lbuf > 0) bufout(c);
+    n = lenl / ew;
+  }
+
+  // Preamble (at most 250 characters) plus at most lenlin of entries.
+  char line[2 * lbufmax + 8];
+  const int32_t pre = std::min<int32_t>(c.w.lbuf, lbufmax);
+  std::copy(c.w.buf, c.w.buf + pre, line);
+  for (;;) {
+    const int64_t k = std::min({n, static_cast<int64_t>(idat.size()) - c.w.nidat,
+                                static_cast<int64_t>(rdat.size()) - c.w.nrdat});
+    if (k <= 0) break;
+    int32_t len = pre;
+    for (int64_t e = 0; e < k; ++e) {
+      const double x = rdat[static_cast<std::size_t>(c.w.nrdat + e)];
+      line[len++] = ' ';
+      line[len++] = '(';
+      len += put_int(line + len, fi, idat[static_cast<std::size_t>(c.w.nidat + e)]);
+      line[len++] = ',';
+      len += put_real(line + len, vs.f, vs.got0 ? std::fabs(x) : x);
+      line[len++] = ')';
+    }
+    write_line(c.e.ounit, line, static_cast<std::size_t>(len));
+    c.w.nidat += static_cast<int32_t>(k);
+    c.w.nrdat += static_cast<int32_t>(k);
+  }
+  // The text after the directive starts a new line.
+  c.w.lbuf = 0;
+  c.w.linebrk = no_break;
+}
 
 }  // namespace tably_d_m

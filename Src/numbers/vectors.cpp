@@ -1,15 +1,216 @@
-#include "engine/engine.hpp"
+// $V and $W: the rest of rdat or idat as a vector with index labels, and the
+// layout they share with the complex vector $ZV.
+//
+// Lines are built in a fixed local array and written straight from the
+// values: each element is formatted once, no element is staged anywhere
+// else, and nothing is allocated.  The number of elements on a line is
+// limited only by the line length (a line never passes the 250-character
+// buffer), so integer vectors of width 2 on long lines simply get more than
+// 99 elements per line.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numbers/vector_layout.hpp"
 
 namespace tably_d_m {
 
 namespace {
-[[noreturn]] void not_yet(ctx& c, char letter) {
-  c.w.c = letter;
-  tably_error(c, 11, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ");
+
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Characters of v as a minimal integer.
+int32_t min_int_len(int64_t v) {
+  int32_t len = v < 0 ? 2 : 1;
+  for (int64_t a = v < 0 ? -v : v; a > 9; a /= 10) ++len;
+  return len;
 }
+
 }  // namespace
 
-void dir_V(ctx& c) { not_yet(c, 'V'); }
-void dir_W(ctx& c) { not_yet(c, 'W'); }
+vec_labels get_row_label(ctx& c, int64_t n) {
+  vec_labels lab;
+  // "$O" counts only right after the directive letter with at least one
+  // character after the "O".
+  const int32_t p = c.w.ntext;
+  if (p + 3 <= c.w.lentxt && at(c, p + 1) == '$' && at(c, p + 2) == 'O') {
+    c.w.ntext = p + 2;
+    const int32_t v = getint(c);
+    lab.s = is_digit(at(c, c.w.ntext)) ? v : 1;
+  }
+  const int64_t j = std::max(lab.s < 0 ? -lab.s : lab.s, lab.s + n - 1);
+  lab.vlabsz = 2;
+  for (int64_t pw = 10; pw <= j; pw *= 10) ++lab.vlabsz;
+  if (lab.s < 0) {
+    ++lab.vlabsz;
+    lab.sign_mode = true;
+  }
+  return lab;
+}
+
+int32_t put_label(char* out, const vec_labels& lab, int64_t index) {
+  const int32_t width = lab.vlabsz - 1;
+  int32_t pos = width;
+  uint64_t a = index < 0 ? static_cast<uint64_t>(-index) : static_cast<uint64_t>(index);
+  do {
+    out[--pos] = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a != 0 && pos > 0);
+  if (pos > 0 && (index < 0 || lab.sign_mode)) out[--pos] = index < 0 ? '-' : '+';
+  while (pos > 0) out[--pos] = ' ';
+  out[width] = ':';
+  return lab.vlabsz;
+}
+
+real_setup vec_setup(const ctx& c, std::span<const double> x) {
+  double rmax = 0, rmin = huge_real;
+  int32_t neg = 0;
+  bool got0 = false;
+  for (const double v : x) {
+    if (v == 0) {
+      got0 = true;
+    } else if (v > 0) {
+      rmax = std::max(rmax, v);
+      rmin = std::min(rmin, v);
+    } else if (v < 0) {
+      rmax = std::max(rmax, -v);
+      rmin = std::min(rmin, -v);
+      neg = 1;
+    }
+  }
+  real_setup s;
+  s.got0 = got0 && neg == 0;
+  if (rmax == 0)
+    s.f = field{fkind::fixed, 3, 0, 0};
+  else
+    s.f = get_format(rmax, rmin, neg, c.w.iwmin, c.e.kdf);
+  return s;
+}
+
+int32_t put_elem(const vec_elems& el, int64_t k, char* out) {
+  const auto at_k = static_cast<std::size_t>(k);
+  switch (el.kind) {
+    case vec_elems::src::reals: {
+      const double x = el.r[at_k];
+      out[0] = ' ';
+      return 1 + put_real(out + 1, el.f1, el.got0 ? std::fabs(x) : x);
+    }
+    case vec_elems::src::ints:
+      return put_int(out, el.f1, el.i[at_k]);
+    case vec_elems::src::complexes: {
+      const std::complex<double> z = el.z[at_k];
+      int32_t pos = 0;
+      out[pos++] = ' ';
+      out[pos++] = '(';
+      pos += put_real(out + pos, el.f1, el.got0 ? std::fabs(z.real()) : z.real());
+      out[pos++] = ',';
+      pos += put_real(out + pos, el.f2, el.got0i ? std::fabs(z.imag()) : z.imag());
+      out[pos++] = ')';
+      return pos;
+    }
+  }
+  return 0;
+}
+
+void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor,
+                bool first_gap_int) {
+  int64_t size = 0;
+  switch (el.kind) {
+    case vec_elems::src::reals: size = static_cast<int64_t>(el.r.size()); break;
+    case vec_elems::src::ints: size = static_cast<int64_t>(el.i.size()); break;
+    case vec_elems::src::complexes: size = static_cast<int64_t>(el.z.size()); break;
+  }
+  if (cursor < 0 || cursor > size) cursor = static_cast<int32_t>(size);  // never index outside
+  if (size - cursor < 1) {
+    append(c, "Vector is empty.");
+    write_buffer_line(c);
+    return;
+  }
+  // A line holds at most what the buffer holds, whatever lenlin says.
+  const int64_t lenl = std::min<int64_t>(c.e.lenlin, lbufmax);
+  const int64_t w = std::max<int32_t>(el.w, 1);
+  char line[lbufmax + 8];
+
+  // The first line: elements after the text already in the buffer.
+  int64_t b = c.w.lbuf;
+  int64_t n = b == 0 ? 0 : size - cursor;
+  if (n * w > lenl - b) {
+    // Align the first element with the column grid of the labelled lines.
+    int64_t k = lab.vlabsz;
+    while (k < b) k += w;
+    bool gap_done = false;
+    if (first_gap_int) {
+      const int32_t v = el.i[static_cast<std::size_t>(cursor)];
+      const int64_t j = k - min_int_len(v);
+      if (b < j) {
+        append_blanks(c, static_cast<int32_t>(j - b));
+        append_min_int(c, v);
+        ++cursor;
+        gap_done = true;
+      }
+    }
+    if (!gap_done && b < k) append_blanks(c, static_cast<int32_t>(k - b));
+    n = std::max<int64_t>(0, (lenl - k) / w);
+  }
+  n = std::min(n, size - cursor);
+  if (n > 0) {
+    int32_t len = 0;
+    for (int64_t e = 0; e < n; ++e) len += put_elem(el, cursor + e, line + len);
+    append(c, std::string_view(line, static_cast<std::size_t>(len)));
+  }
+  if (c.w.lbuf > 0) write_buffer_line(c);
+  cursor += static_cast<int32_t>(n);
+
+  // Labelled lines, written straight to the output unit.
+  while (cursor < size) {
+    const int64_t per_line = (lenl - lab.vlabsz) / w;
+    if (per_line < 1) {
+      c.w.neg = static_cast<int32_t>(std::min<int64_t>(lab.vlabsz + w, INT32_MAX));
+      tably_error(c, 10, "");
+    }
+    const int64_t cnt = std::min(per_line, size - cursor);
+    int32_t len = put_label(line, lab, cursor + lab.s);
+    for (int64_t e = 0; e < cnt; ++e) len += put_elem(el, cursor + e, line + len);
+    write_line(c.e.ounit, line, static_cast<std::size_t>(len));
+    cursor += static_cast<int32_t>(cnt);
+  }
+}
+
+void dir_V(ctx& c) {
+  if (c.w.bndr == unsized) arrchk(c, "Rrdat");
+  if (!c.d.rdat) arrchk(c, "Rrdat");
+  const std::span<const double> r = *c.d.rdat;
+  const vec_labels lab = get_row_label(c, static_cast<int64_t>(r.size()));
+  const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nrdat, 0)), r.size());
+  const real_setup s = vec_setup(c, r.subspan(from));
+  vec_elems el;
+  el.kind = vec_elems::src::reals;
+  el.r = r;
+  el.f1 = s.f;
+  el.got0 = s.got0;
+  el.w = s.f.w + 1;
+  vec_layout(c, el, lab, c.w.nrdat, false);
+}
+
+void dir_W(ctx& c) {
+  if (c.w.bndi == unsized) arrchk(c, "Iidat");
+  if (!c.d.idat) arrchk(c, "Iidat");
+  const std::span<const int32_t> d = *c.d.idat;
+  const vec_labels lab = get_row_label(c, static_cast<int64_t>(d.size()));
+  const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nidat, 0)), d.size());
+  int64_t maxv = 0;
+  int32_t neg = 0;
+  for (const int32_t v : d.subspan(from)) {
+    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
+    if (v < 0) neg = 1;
+    maxv = std::max(maxv, a);
+  }
+  vec_elems el;
+  el.kind = vec_elems::src::ints;
+  el.i = d;
+  el.f1 = get_formati(maxv, neg, c.w.iwmin, 2);
+  el.w = el.f1.w;
+  vec_layout(c, el, lab, c.w.nidat, true);
+}
 
 }  // namespace tably_d_m

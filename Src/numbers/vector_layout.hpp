@@ -1,0 +1,64 @@
+// Vectors with index labels: the scan and field choice for reals, the index
+// labels with their "$O" start option, and the line layout shared by $V, $W
+// and the complex vector $ZV.  $S uses the real scan for its value field.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <span>
+
+#include "engine/engine.hpp"
+
+namespace tably_d_m {
+
+// Index labels of a vector: label start s (index of the first element of
+// the array), label width vlabsz including the colon, and the sign mode of
+// negative starts ("+" for zero and positive indices).
+struct vec_labels {
+  int64_t s = 1;
+  int32_t vlabsz = 2;
+  bool sign_mode = false;
+};
+
+// Reads the "$O" option right after the directive letter (at c.w.ntext) and
+// sizes the labels for an array of n elements.
+vec_labels get_row_label(ctx& c, int64_t n);
+
+// Writes the label of index `index` (vlabsz characters) into out.
+int32_t put_label(char* out, const vec_labels& lab, int64_t index);
+
+// The real field chosen for all of `x`: a fixed field of width 3 with no
+// decimals when no element is nonzero, else get_format's field.  got0 is set
+// when there are zeros and no negative value (magnitudes are printed then).
+struct real_setup {
+  field f{};
+  bool got0 = false;
+};
+real_setup vec_setup(const ctx& c, std::span<const double> x);
+
+// The elements of one vector and how each is written.  An element takes
+// exactly w characters, its separating blank included.
+struct vec_elems {
+  enum class src : uint8_t { reals, ints, complexes };
+  src kind = src::reals;
+  std::span<const double> r;
+  std::span<const int32_t> i;
+  std::span<const std::complex<double>> z;
+  field f1{}, f2{};  // the value field; f2 is the imaginary-part field
+  bool got0 = false, got0i = false;
+  int32_t w = 0;
+};
+
+// Formats element k (0-based index into the array) into out; returns the
+// characters written (w, or fewer when a field is clamped to max_field).
+int32_t put_elem(const vec_elems& el, int64_t k, char* out);
+
+// Prints the elements after `cursor` to the end of the array: the first ones
+// after the text in the buffer, the rest on labelled lines written straight
+// to ounit.  The cursor ends at the end of the array; the buffer is empty
+// afterwards.  `first_gap_int` lets an integer element stand in the
+// alignment gap ($W only).
+void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor,
+                bool first_gap_int);
+
+}  // namespace tably_d_m
