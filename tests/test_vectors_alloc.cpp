@@ -1,0 +1,85 @@
+// Long vectors allocate nothing per element: the heap allocations of a call
+// printing 10^6 reals, integers or complex numbers are no more than those of
+// a call printing a thousand.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <tably/tably.hpp>
+
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace tably_d_m;
+
+namespace {
+
+struct devnull_unit {
+  std::FILE* f = std::fopen("/dev/null", "w");
+  devnull_unit() { attach_unit(6, f); }
+  ~devnull_unit() {
+    detach_unit(6);
+    std::fclose(f);
+  }
+};
+
+long allocations_of(const char* text, const tably_data& d) {
+  tably_ty e;
+  e.line_len = 128;
+  const long before = allocations.load();
+  tably(e, text, d);
+  return allocations.load() - before;
+}
+
+}  // namespace
+
+TEST(VectorsAlloc, NoAllocationPerElement) {
+  devnull_unit out;
+  const std::size_t big = 1000000, small = 1000;
+  std::vector<double> r(big);
+  std::vector<int32_t> i(big);
+  std::vector<std::complex<double>> z(big);
+  for (std::size_t k = 0; k < big; ++k) {
+    r[k] = (static_cast<double>(k) - 500000.5) / 7.0;
+    i[k] = static_cast<int32_t>(k * 2654435761u);
+    z[k] = {r[k], 1.0 / (1.0 + static_cast<double>(k))};
+  }
+  struct which {
+    const char* text;
+    tably_data big_d, small_d;
+  };
+  which cases[3] = {{"v:$V", {}, {}}, {"w:$W", {}, {}}, {"z:$ZV", {}, {}}};
+  cases[0].big_d.rdat = std::span<const double>(r);
+  cases[0].small_d.rdat = std::span<const double>(r).first(small);
+  cases[1].big_d.idat = std::span<const int32_t>(i);
+  cases[1].small_d.idat = std::span<const int32_t>(i).first(small);
+  cases[2].big_d.zdat = std::span<const std::complex<double>>(z);
+  cases[2].small_d.zdat = std::span<const std::complex<double>>(z).first(small);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    allocations_of(c.text, c.small_d);  // warm-up: stream buffers and the like
+    const long small_count = allocations_of(c.text, c.small_d);
+    const long big_count = allocations_of(c.text, c.big_d);
+    EXPECT_LE(big_count, small_count);
+  }
+}
