@@ -1,4 +1,97 @@
-/* tably: C interface.  Completed by the C binding. */
+/* tably: C interface.
+ *
+ * A C program allocates the interface once, initialises each of its records,
+ * prints through dtably() and releases the interface at the end:
+ *
+ *   dtably_ty e;
+ *   int v[2] = {7, 8};
+ *   allocate_dtably_interface(1, 1);
+ *   get_dtably_defaults(&e);
+ *   dtably(&e, "v = $I and $I$N", m_idat, 2, v, 0);
+ *   deallocate_dtably_interface();
+ *
+ * Plain C99; usable from C++ as well. */
 #ifndef TABLY_DTABLY_H
 #define TABLY_DTABLY_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
 #endif
+
+/* The C options record.  The eleven fields ename .. dblev mirror the caller's
+ * part of the engine record; cinit, cthread and cstruct bind the record to
+ * the interface.  All integers are 32-bit signed. */
+typedef struct dtably_ty {
+  char ename[32];   /* name of the caller, a C string (at most 32 characters) */
+  int32_t fpprec;   /* default significant digits for reals */
+  int32_t kdf;      /* digits used for reals now */
+  int32_t line_len; /* line length */
+  int32_t munit;    /* unit of ordinary output (6: standard output) */
+  int32_t eunit;    /* unit of error messages (0: standard error) */
+  int32_t maxerr;   /* seriousness of the worst non-stopping error so far */
+  int32_t lstop;    /* messages with a stop level above this end the program */
+  int32_t lprint;   /* messages with a print level up to this are not printed */
+  int32_t errcnt;   /* error count */
+  int32_t dblev;    /* debug level */
+  int32_t cinit;    /* 1234565 once initialised by get_dtably_defaults */
+  int32_t cthread;  /* thread number: 0 .. maxcthreads - 1 */
+  int32_t cstruct;  /* record slot bound to this record; set by get_dtably_defaults */
+} dtably_ty;
+
+/* Option flags of dtably().  Each group starts with its flag:
+ *   m_rdat  n, const double *            reals
+ *   m_rmat  m, n, const double *         m by n real matrix, stored by columns
+ *   m_zdat  n, const double *            complex numbers (real part, imaginary part)
+ *   m_zmat  m, n, const double *         m by n complex matrix, stored by columns
+ *   m_idat  n, const int *               integers
+ *   m_imat  m, n, const int *            m by n integer matrix, stored by columns
+ *   m_ix    n, const int *               index values
+ *   m_ptext const char *                 insert text (NUL-terminated)
+ * and the list always ends with 0. */
+typedef enum TABLY_ENUMERATIONS {
+  m_rdat = 2013,
+  m_rmat = 2014,
+  m_zdat = 2015,
+  m_zmat = 2016,
+  m_idat = 2017,
+  m_imat = 2018,
+  m_ix = 2019,
+  m_ptext = 2020
+} TABLY_ENUMERATIONS;
+
+/* Creates maxcstructs record slots and maxcthreads thread buffers. */
+void allocate_dtably_interface(int maxcstructs, int maxcthreads);
+/* Gives a record its defaults and binds it to the next record slot. */
+void get_dtably_defaults(dtably_ty *s);
+/* Releases the record slots and thread buffers. */
+void deallocate_dtably_interface(void);
+
+/* Prints the text s with the engine; the option list ends with 0. */
+void dtably(dtably_ty *e, const char *s, ...);
+
+/* The bridge that dtably() calls: counts (or rows and columns) and addresses
+ * of every kind of data, then the insert text and its length.  A count of 0
+ * (rows of 0 for a matrix) means the array is absent. */
+void calldtably(dtably_ty *e, const char *string, int slen,
+                int nd, const double *d,
+                int mda, int nda, const double *da,
+                int nz, const double *z,
+                int mza, int nza, const double *za,
+                int ni, const int *i,
+                int mia, int nia, const int *ia,
+                int nx, const int *ix,
+                const char *pt, int plen);
+
+/* Output files of a record.  task 0: errors to standard error; 1: the file
+ * takes ordinary output; 2: the file takes error output; 3: both. */
+void open_dtably_files(dtably_ty *s, int task, const char *file_name);
+/* Closes the files opened for the record (never standard output or error). */
+void close_dtably_files(dtably_ty *s);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TABLY_DTABLY_H */
