@@ -1,0 +1,119 @@
+// Helpers of the C binding's tests: the expected frames of error messages,
+// notes written from a child process, and records ready for use.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tably/dtably.h>
+#include <tably/tably.hpp>
+
+#include "support.hpp"
+
+namespace tb {
+
+inline const std::string rule = tt::rep('$', 128);
+
+inline std::string header(const std::string& name, int s, int p, int index) {
+  return name + " reports error: Stop level=" + std::to_string(s) +
+         " Print level=" + std::to_string(p) + " Error index=" + std::to_string(index);
+}
+
+inline std::vector<std::string> cat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// A printed message that does not stop: an empty line, the rule, the header,
+// the body, the rule and an empty line.
+inline std::vector<std::string> message(const std::string& head, const std::vector<std::string>& body) {
+  return cat({{"", rule, head}, body, {rule, ""}});
+}
+
+// A stopping message: the same opening, the body, the summary and the final line.
+inline std::vector<std::string> fatal(const std::string& head, const std::vector<std::string>& body,
+                                      const std::vector<std::string>& summary = {
+                                          "There have been no errors prior to this one."}) {
+  return cat({{"", rule, head}, body, summary, {"$$$$ Fatal error -- Program stopped. " + tt::rep('$', 91)}});
+}
+
+// A line written to unit 6 by a child process, for the parent to compare.
+inline void note(const char* fmt, ...) {
+  char s[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(s, sizeof s, fmt, ap);
+  va_end(ap);
+  tably_d_m::write_line(6, s, n < 0 ? 0 : static_cast<std::size_t>(n));
+}
+
+// The whole contents of a file as lines (empty when it cannot be read).
+inline std::vector<std::string> file_lines(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return {};
+  std::vector<std::string> v = tt::read_lines(f);
+  std::fclose(f);
+  return v;
+}
+
+// A directory of this test program under the system's temporary directory,
+// made on first use and removed when the program's tests are over (child
+// processes that end the program leave it alone).
+inline const std::string& scratch_dir() {
+  static const std::string d = [] {
+    char tmpl[] = "/tmp/tably_binding_XXXXXX";
+    const char* p = mkdtemp(tmpl);
+    return p ? std::string(p) : std::string("/tmp");
+  }();
+  return d;
+}
+class scratch_cleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (scratch_dir() != "/tmp") std::filesystem::remove_all(scratch_dir());
+  }
+};
+inline ::testing::Environment* const scratch_env =
+    ::testing::AddGlobalTestEnvironment(new scratch_cleanup);
+
+}  // namespace tb
+
+namespace tb {
+
+// The binding's own reports, as printed through its report record.
+inline std::vector<std::string> report_G1() {
+  return message(header("get_dtably_defaults", 3, 6, 5),
+                 {"Before any call you first must execute 'allocate_dtably_interface(maxcstructs, "
+                  "maxcthreads).'"});
+}
+// n and m of one digit each (the break of the body depends on their width).
+inline std::vector<std::string> report_G2(int n, int m) {
+  return message(header("get_dtably_defaults", 3, 6, 6),
+                 {"The number " + std::to_string(n) +
+                      " of different copies of structure dtably_ty available to use is restricted "
+                      "to " +
+                      std::to_string(m) + ".  Need to increase value maxcstructs",
+                  "to the number used in C applications."});
+}
+inline std::vector<std::string> report_B1() {
+  return message(header("calldtably", 3, 6, 1),
+                 {"Before any use of dtably(), you first must execute "
+                  "'allocate_dtably_interface(maxcstructs, maxcthreads).'"});
+}
+inline std::vector<std::string> report_B2() {
+  return message(header("calldtably", 3, 6, 2),
+                 {"You must first increase maxctreads to account for maximum number of OpenMP "
+                  "threads in 'allocate_d tably_interface (maxcstructs,",
+                  "maxcthreads).'"});
+}
+
+}  // namespace tb

@@ -1,0 +1,221 @@
+// Output files of a C record: the four tasks of open_dtably_files, the file
+// name rules, close_dtably_files, and the reports O1, O2, C1 and C2.  The
+// reports go through the binding's own record, whose statistics appear in
+// the summary of a stopping message, so every case that reports runs in a
+// child process.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "test_binding.hpp"
+
+using tb::cat;
+using tb::header;
+using tb::message;
+
+namespace {
+
+constexpr int returned = 77;
+
+dtably_ty record(const char* name = nullptr) {
+  static const bool ready = [] {
+    allocate_dtably_interface(400, 1);
+    return true;
+  }();
+  (void)ready;
+  dtably_ty e;
+  get_dtably_defaults(&e);
+  if (name) std::strcpy(e.ename, name);
+  return e;
+}
+
+const std::string& dir() { return tb::scratch_dir(); }
+
+TEST(BindingFiles, Task3SendsBothOutputsToOneFileInOrder) {
+  tt::capture cap;
+  const std::string path = dir() + "/both.txt";
+  dtably_ty e = record("both");
+  open_dtably_files(&e, 3, path.c_str());
+  EXPECT_EQ(e.munit, e.eunit);
+  EXPECT_NE(e.munit, 0);
+  EXPECT_NE(e.munit, 6);
+  dtably(&e, "ordinary", 0);
+  dtably(&e, "$E34A problem.", 0);
+  dtably(&e, "after", 0);
+  close_dtably_files(&e);
+  EXPECT_EQ(tb::file_lines(path),
+            cat({{"ordinary"}, message(header("both", 3, 4, 0), {"A problem."}), {"after"}}));
+  EXPECT_TRUE(cap.lines().empty());
+  EXPECT_TRUE(cap.err_lines().empty());
+}
+
+TEST(BindingFiles, Task1TakesOrdinaryOutputAndReplacesAnExistingFile) {
+  tt::capture cap;
+  const std::string path = dir() + "/messages.txt";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old line 1\nold line 2\nold line 3\n", f);
+    std::fclose(f);
+  }
+  dtably_ty e = record("msgs");
+  open_dtably_files(&e, 1, path.c_str());
+  EXPECT_EQ(e.eunit, 6);
+  dtably(&e, "new", 0);
+  dtably(&e, "$E34To the error unit.", 0);
+  close_dtably_files(&e);
+  EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"new"});
+  EXPECT_EQ(cap.lines(), message(header("msgs", 3, 4, 0), {"To the error unit."}));
+}
+
+TEST(BindingFiles, Task2TakesErrorOutput) {
+  tt::capture cap;
+  const std::string path = dir() + "/errors.txt";
+  dtably_ty e = record("errs");
+  open_dtably_files(&e, 2, path.c_str());
+  EXPECT_EQ(e.munit, 6);
+  dtably(&e, "ordinary", 0);
+  dtably(&e, "$E34To the file.", 0);
+  close_dtably_files(&e);
+  EXPECT_EQ(tb::file_lines(path), message(header("errs", 3, 4, 0), {"To the file."}));
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{"ordinary"});
+}
+
+TEST(BindingFiles, Task0SendsErrorsToStandardErrorAndClosesNothing) {
+  tt::capture cap;
+  dtably_ty e = record("zero");
+  open_dtably_files(&e, 0, nullptr);  // the name is not read
+  EXPECT_EQ(e.eunit, 0);
+  EXPECT_EQ(e.munit, 6);
+  dtably(&e, "ordinary", 0);
+  dtably(&e, "$E34To standard error.", 0);
+  close_dtably_files(&e);
+  dtably(&e, "still open", 0);
+  dtably(&e, "$E34Still standard error.", 0);
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"ordinary", "still open"}));
+  EXPECT_EQ(cap.err_lines(), cat({message(header("zero", 3, 4, 0), {"To standard error."}),
+                                  message(header("zero", 3, 4, 0), {"Still standard error."})}));
+}
+
+TEST(BindingFiles, ClosingTheStandardUnitsDoesNothing) {
+  tt::capture cap;
+  dtably_ty e = record();
+  close_dtably_files(&e);
+  dtably(&e, "standard output stays open", 0);
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{"standard output stays open"});
+}
+
+TEST(BindingFiles, EachOpenGetsItsOwnUnit) {
+  dtably_ty a = record(), b = record();
+  open_dtably_files(&a, 1, (dir() + "/a.txt").c_str());
+  open_dtably_files(&b, 1, (dir() + "/b.txt").c_str());
+  EXPECT_NE(a.munit, b.munit);
+  dtably(&a, "to a", 0);
+  dtably(&b, "to b", 0);
+  close_dtably_files(&a);
+  dtably(&b, "b is still open", 0);
+  close_dtably_files(&b);
+  EXPECT_EQ(tb::file_lines(dir() + "/a.txt"), std::vector<std::string>{"to a"});
+  EXPECT_EQ(tb::file_lines(dir() + "/b.txt"), (std::vector<std::string>{"to b", "b is still open"}));
+}
+
+TEST(BindingFiles, EveryCallIsFlushedToItsFile) {
+  const std::string path = dir() + "/flushed.txt";
+  dtably_ty e = record();
+  open_dtably_files(&e, 3, path.c_str());
+  dtably(&e, "on disk before the close", 0);
+  EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"on disk before the close"});
+  close_dtably_files(&e);
+}
+
+TEST(BindingFiles, NamesAreCutTo128CharactersAndLoseTrailingBlanks) {
+  const std::string base = dir() + "/";
+  const std::string long128 = base + tt::rep('n', 128 - static_cast<int>(base.size()));
+  struct name_case {
+    std::string given, opened;
+  };
+  const name_case cases[] = {
+      {long128 + "IGNORED.txt", long128},
+      {base + "trailing.txt   ", base + "trailing.txt"},
+      {base + "inner blank.txt", base + "inner blank.txt"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.given);
+    dtably_ty e = record();
+    open_dtably_files(&e, 1, k.given.c_str());
+    dtably(&e, "named", 0);
+    close_dtably_files(&e);
+    EXPECT_EQ(tb::file_lines(k.opened), std::vector<std::string>{"named"});
+  }
+}
+
+TEST(BindingFiles, InvalidTaskGivesO1AndStops) {
+  struct task_case {
+    int task;
+    std::vector<std::string> body;
+  };
+  const task_case cases[] = {
+      {5,
+       {"In a call to open_dtably_files, the TASK argument is 5, but it must be 0, 1, 2 or 3.  Use "
+        "1 for messages, 2 for errors and 3 for",
+        "both writing or closing the same file."}},
+      {-1,
+       {"In a call to open_dtably_files, the TASK argument is -1, but it must be 0, 1, 2 or 3.  Use "
+        "1 for messages, 2 for errors and 3",
+        "for both writing or closing the same file."}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.task);
+    auto r = tt::run_in_child([&] {
+      dtably_ty e = record();
+      open_dtably_files(&e, k.task, (dir() + "/never.txt").c_str());
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, tb::fatal(header("open_dtably_files", 9, 9, 7), k.body));
+  }
+}
+
+TEST(BindingFiles, NameInAMissingDirectoryGivesO2InTwoPartsAndStops) {
+  auto r = tt::run_in_child([] {
+    dtably_ty e = record();
+    open_dtably_files(&e, 1, "/nonexistent-tably-dir/out.txt   ");
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines,
+            tb::fatal(header("open_dtably_files", 9, 9, 8),
+                      {"In a call to open_dtably_files, the OPEN statement with task=1, stat=" +
+                           std::to_string(ENOENT) + ", failed.",
+                       "Possible cause is that the name '/nonexistent-tably-dir/out.txt' is a "
+                       "non-existent or invalid file name or subdirectory."}));
+}
+
+TEST(BindingFiles, FailedClosesGiveC1AndC2AndTheProgramGoesOn) {
+  const std::string c1 = "Close of file failed for error unit. Stat=" + std::to_string(EBADF) + ".";
+  const std::string c2 = "Close of file failed for message unit. Stat=" + std::to_string(EBADF) + ".";
+  struct close_case {
+    int task;
+    std::vector<std::string> lines;  // of the second close
+  };
+  const close_case cases[] = {
+      {1, message(header("close_dtably_files", 3, 6, 10), {c2})},
+      {2, message(header("close_dtably_files", 3, 6, 9), {c1})},
+      {3, message(header("close_dtably_files", 3, 6, 10), {c2})},  // the shared unit once
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.task);
+    auto r = tt::run_in_child([&] {
+      dtably_ty e = record();
+      open_dtably_files(&e, k.task, (dir() + "/closed" + std::to_string(k.task) + ".txt").c_str());
+      close_dtably_files(&e);
+      tb::note("closed once");
+      close_dtably_files(&e);  // the record still holds the numbers of the closed units
+      tb::note("goes on");
+    });
+    EXPECT_EQ(r.status, returned);
+    EXPECT_EQ(r.lines, cat({{"closed once"}, k.lines, {"goes on"}}));
+  }
+}
+
+}  // namespace
