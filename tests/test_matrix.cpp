@@ -58,7 +58,7 @@ const lines int_table = {
 // The value part of a row line of int_table (after its 5-character label).
 std::string ivals(int line) { return int_table[static_cast<std::size_t>(line)].substr(5); }
 
-// The documented first block of the real table with six digits.
+// The documented first block of the real table with $D6.
 const lines real_block1 = {
     "rmat:   Col  1     Col  2     Col  3     Col  4     Col  5     Col  6   ",
     "Row 1 -12.437500 -11.437500 -11.562500   3.062500  -2.437500  -6.437500",
@@ -71,7 +71,6 @@ const lines real_block1 = {
 struct rec {
   int32_t line_len = 75;
   int32_t lstop = 3;
-  int32_t fpprec = 16;  // the digits setting in force
 };
 
 lines run(std::string_view text, const tably_data& d, rec r = {}) {
@@ -79,7 +78,6 @@ lines run(std::string_view text, const tably_data& d, rec r = {}) {
   tably_ty e;
   e.line_len = r.line_len;
   e.lstop = r.lstop;
-  e.fpprec = r.fpprec;
   tably(e, text, d);
   return cap.lines();
 }
@@ -97,7 +95,6 @@ lines first(const lines& l, std::size_t n) { return lines(l.begin(), l.begin() +
 
 struct layout_case {
   const char* name;
-  int32_t digits;
   std::string text;
   tably_data data;
   std::size_t compare;  // leading lines compared (all when 0)
@@ -111,7 +108,7 @@ class Layout : public ::testing::TestWithParam<layout_case> {};
 
 TEST_P(Layout, PrintsExactLines) {
   const auto& p = GetParam();
-  lines got = run(p.text, p.data, {.fpprec = p.digits});
+  lines got = run(p.text, p.data);
   EXPECT_EQ(p.compare ? first(got, p.compare) : got, p.want) << p.name;
   EXPECT_EQ(got.size(), p.total) << p.name;
 }
@@ -126,18 +123,18 @@ const std::string pending40 = "The integer matrix transposed, 15 by 5:.";
 INSTANTIATE_TEST_SUITE_P(
     Matrices, Layout,
     ::testing::Values(
-        layout_case{"integer, default labels, two blocks", 16, "$Nimat:$M",
+        layout_case{"integer, default labels, two blocks", "$Nimat:$M",
                     {.imat = iview(imat15, 5, 15)}, 0, with_empty_first(int_table), 13},
-        layout_case{"real with digits 6, first of three blocks", 6, "rmat:$A",
+        layout_case{"real with $D6, first of three blocks", "$D6rmat:$A",
                     {.rmat = rview(rmat15, 5, 15)}, 6, real_block1, 18},
-        layout_case{"$O<1C: suffix labels, one block", 16, "imat:$M$O<1C$O$O",
+        layout_case{"$O<1C: suffix labels, one block", "imat:$M$O<1C$O$O",
                     {.imat = iview(imat15, 5, 15)}, 2,
                     {
                         "imat:  1C  2C  3C  4C  5C  6C  7C  8C  9C 10C 11C 12C 13C 14C 15C ",
                         "Row 1 -12 -11 -12   3  -2  -6  -9  23   8  -1  -7  43  18   4  -4",
                     },
                     6},
-        layout_case{"text labels for columns and rows", 16,
+        layout_case{"text labels for columns and rows",
                     "imat:$M$O 5Earth  Air FireWater$O 8HydrogenCopper  Iron    Gold    Lead    $O",
                     {.imat = iview(imat15, 5, 4)}, 0,
                     {
@@ -149,16 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "Lead       -10   -10   -11     7",
                     },
                     6},
-        layout_case{"fewer texts than labels repeat the last one", 16, "$M$O 5Earth  Air$O$O",
+        layout_case{"fewer texts than labels repeat the last one", "$M$O 5Earth  Air$O$O",
                     {.imat = iview(imat15, 5, 4)}, 1,
                     {"      Earth   Air   Air   Air "}, 6},
-        layout_case{"a matrix without rows prints its heading lines", 16, "imat:$M",
+        layout_case{"a matrix without rows prints its heading lines", "imat:$M",
                     {.imat = iview(imat15, 0, 15)}, 0, {int_table[0], int_table[6]}, 2},
-        layout_case{"a matrix without columns writes only its pending text", 16, "imat:$M",
+        layout_case{"a matrix without columns writes only its pending text", "imat:$M",
                     {.imat = iview(imat15, 5, 0)}, 0, {"imat:"}, 1},
-        layout_case{"an empty matrix with nothing pending prints nothing", 16, "$M",
+        layout_case{"an empty matrix with nothing pending prints nothing", "$M",
                     {.imat = iview(imat15, 0, 0)}, 0, {}, 0},
-        layout_case{"text after the matrix starts a new line", 16, "m:$Mnext",
+        layout_case{"text after the matrix starts a new line", "m:$Mnext",
                     {.imat = iview(imat15, 1, 2)}, 0,
                     {"m:    Col 1 Col 2 ", "Row 1   -12   -12", "next"}, 3}));
 
@@ -178,7 +175,7 @@ TEST(Matrix, TransposedWithLongPendingText) {
 // Later blocks of the real table: blank corners, the headings
 // centred over the column bodies, the last block shorter.
 TEST(Matrix, LaterBlocksOfTheRealTable) {
-  lines r = run("rmat:$A", {.rmat = rview(rmat15, 5, 15)}, {.fpprec = 6});
+  lines r = run("$D6rmat:$A", {.rmat = rview(rmat15, 5, 15)});
   ASSERT_EQ(r.size(), 18u);
   std::string h2 = rep(' ', 6), h3 = rep(' ', 6);
   for (int c = 7; c <= 12; ++c) h2 += "  Col " + std::string(c < 10 ? " " : "") + std::to_string(c) + "   ";
@@ -192,7 +189,7 @@ TEST(Matrix, LaterBlocksOfTheRealTable) {
 // Signed numbering and prefix/suffix labels on both axes: the row labels are
 // narrower than "rmat:", which goes on a line of its own.
 TEST(Matrix, SignedIndicesWithPrefixAndSuffix) {
-  lines got = run("rmat:$A$O-2|11<>$O-3<2R:$O", {.rmat = rview(rmat15, 5, 15)}, {.fpprec = 6});
+  lines got = run("$D6rmat:$A$O-2|11<>$O-3<2R:$O", {.rmat = rview(rmat15, 5, 15)});
   ASSERT_EQ(got.size(), 19u);
   EXPECT_EQ(got[0], "rmat:");
   auto heading = [](std::initializer_list<const char*> hs) {
@@ -266,13 +263,13 @@ TEST(Matrix, PendingTextWithBreakMark) {
 // it keeps it.
 TEST(Matrix, ZerosAndNegativeZeros) {
   const std::vector<double> zeros = {0.0, -0.0, -0.0, 0.0};
-  EXPECT_EQ(run("$A", {.rmat = rview(zeros, 2, 2)}, {.fpprec = 4}),
+  EXPECT_EQ(run("$D4$A", {.rmat = rview(zeros, 2, 2)}),
             (lines{"        Col 1     Col 2   ", "Row 1 0.000E+00 0.000E+00", "Row 2 0.000E+00 0.000E+00"}));
   const std::vector<double> pos = {0.0, 2.5, -0.0, 1.0};
-  EXPECT_EQ(run("$A", {.rmat = rview(pos, 2, 2)}, {.fpprec = 4}),
+  EXPECT_EQ(run("$D4$A", {.rmat = rview(pos, 2, 2)}),
             (lines{"       Col 1  Col 2 ", "Row 1  0.000  0.000", "Row 2  2.500  1.000"}));
   const std::vector<double> negs = {-0.0, -1.5};
-  EXPECT_EQ(run("$A", {.rmat = rview(negs, 1, 2)}, {.fpprec = 4}),
+  EXPECT_EQ(run("$D4$A", {.rmat = rview(negs, 1, 2)}),
             (lines{"       Col 1  Col 2 ", "Row 1 -0.000 -1.500"}));
 }
 
@@ -376,15 +373,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A matrix too wide for the line: the whole report, nothing of the matrix.
 TEST(Matrix, LineTooShortForOneColumn) {
   const std::vector<double> one = {1.0};
-  lines got = run("$A", {.rmat = rview(one, 1, 1)}, {.line_len = 128, .lstop = 9, .fpprec = -130});
+  lines got = run("$D-130$A", {.rmat = rview(one, 1, 1)}, {.line_len = 128, .lstop = 9});
   EXPECT_EQ(got, (lines{
                      "",
                      rep('$', 128),
                      "Undefined reports error: Stop level=4 Print level=8 Error index=0",
                      "Error in inputs to tably.  The offending input text is near the end of:",
-                     "\"$A\"",
+                     "\"$D-130$A\"",
                      "All of text",
-                     "$A",
+                     "$D-130$A",
                      "Current numbers require a line length of 138 but your line length is only 128.",
                      "Increase the line length or decrease the number of digits.",
                      rep('$', 128),
