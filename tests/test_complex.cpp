@@ -123,6 +123,7 @@ TEST(Complex, Reports) {
       {"$ZG with no format", {75, 16, "$ZG", one}, {"$ZG (or F) used with no format defined"}},
       {"bad first letter", {75, 16, "$ZFX5.1", one},
        {"Format letter for $ZF must be 'F', 'E', or 'D'.  You have a X."}},
+      {"A goes to the complex matrix", {75, 16, "$ZA", one}, {"$Z used, but the call does not contain zmat"}},
       {"bad letter after $Z", {75, 16, "$ZQ", one}, {"An R, F, G, V, or A, must follow $Z.  You have a Q."}},
       {"text ends after $Z", {75, 16, "ab$Z", one}, {"Attempt to access text past the end"}},
       {"text ends after $ZF", {75, 16, "$ZF", one}, {"Attempt to access text past the end"}},

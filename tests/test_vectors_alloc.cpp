@@ -1,6 +1,6 @@
 // Long vectors allocate nothing per element: the heap allocations of a call
-// printing 10^6 reals, integers or complex numbers are no more than those of
-// a call printing a thousand.
+// printing 10^6 reals, integers, complex numbers or sparse entries are no
+// more than those of a call printing a thousand.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -54,6 +54,13 @@ long allocations_of(const char* text, const tably_data& d) {
 }  // namespace
 
 TEST(VectorsAlloc, NoAllocationPerElement) {
+  {  // the counter sees allocations at all
+    const long before = allocations.load();
+    std::vector<int> probe(1000, 1);
+    volatile int sink = probe[999];
+    (void)sink;
+    ASSERT_GT(allocations.load(), before);
+  }
   devnull_unit out;
   const std::size_t big = 1000000, small = 1000;
   std::vector<double> r(big);
@@ -68,13 +75,15 @@ TEST(VectorsAlloc, NoAllocationPerElement) {
     const char* text;
     tably_data big_d, small_d;
   };
-  which cases[3] = {{"v:$V", {}, {}}, {"w:$W", {}, {}}, {"z:$ZV", {}, {}}};
+  which cases[4] = {{"v:$V", {}, {}}, {"w:$W", {}, {}}, {"z:$ZV", {}, {}}, {"s:$S", {}, {}}};
   cases[0].big_d.rdat = std::span<const double>(r);
   cases[0].small_d.rdat = std::span<const double>(r).first(small);
   cases[1].big_d.idat = std::span<const int32_t>(i);
   cases[1].small_d.idat = std::span<const int32_t>(i).first(small);
   cases[2].big_d.zdat = std::span<const std::complex<double>>(z);
   cases[2].small_d.zdat = std::span<const std::complex<double>>(z).first(small);
+  cases[3].big_d = {.idat = cases[1].big_d.idat, .rdat = cases[0].big_d.rdat};
+  cases[3].small_d = {.idat = cases[1].small_d.idat, .rdat = cases[0].small_d.rdat};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     allocations_of(c.text, c.small_d);  // warm-up: stream buffers and the like
