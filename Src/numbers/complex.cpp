@@ -79,7 +79,7 @@ void dir_ZF(ctx& c) {
   c.w.fmtz1 = f1;
   c.w.fmtz2 = f2;
   const int64_t iwz = 3 + static_cast<int64_t>(f1.w) + f2.w;
-  c.w.iwz = static_cast<int32_t>(std::min<int64_t>(iwz, INT32_MAX));
+  c.w.iwz = static_cast<int32_t>(std::min<int64_t>(iwz, 1000000000));
   dir_ZG(c);
 }
 
