@@ -139,6 +139,10 @@ TEST(Vectors, LabelsAndTheOOption) {
       {"negative start: signed labels, '+' from zero",
        {40, 16, "$W$O-3", {}, wide},
        {"-3: -1000000000           1           2", "+0:           3           4           5"}},
+      {"negative start, one element per line: labels -3: to +2:",
+       {40, 16, "$V$O-3", std::vector<double>{-1.5, -2.5, -3.5, -4.5, -5.5, -6.5}, {}},
+       {"-3: -1.500000000000000", "-2: -2.500000000000000", "-1: -3.500000000000000",
+        "+0: -4.500000000000000", "+1: -5.500000000000000", "+2: -6.500000000000000"}},
       {"$O0 starts at zero",
        {75, 16, "$W$O0", {}, idat16},
        {" 0:     0     0    17   -17  8922 -8922     7   123     5   -12    16   -26",
@@ -209,4 +213,15 @@ TEST(Vectors, LineLengthReportComesAfterTheFirstLine) {
 TEST(Vectors, MostNegativeIntegerHasRoomForItsDigits) {
   EXPECT_EQ(run({75, 16, "$W", {}, std::vector<int32_t>{std::numeric_limits<int32_t>::min(), 7}}),
             (lines_t{"1: -2147483648           7"}));
+}
+
+TEST(Vectors, LongLinesHoldMoreThan99Elements) {
+  // 200 one-digit integers (element width 2), labels 3 wide plus colon, line
+  // length 249: (249 - 4) / 2 = 122 elements on the first labelled line.
+  const std::vector<int32_t> d(200, 7);
+  const lines_t got = run({249, 16, "$W", {}, d});
+  std::string l1 = "  1:", l2 = "123:";
+  for (int k = 0; k < 122; ++k) l1 += " 7";
+  for (int k = 122; k < 200; ++k) l2 += " 7";
+  EXPECT_EQ(got, (lines_t{l1, l2}));
 }
