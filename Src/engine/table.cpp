@@ -1,15 +1,329 @@
+// Tables with column headings.  A heading call ($H at the start of a line)
+// fixes the width of every column; each later call is one row.  When the
+// columns do not fit the line, the table is split into up to six sections,
+// each repeating the label column tbrk(1).  tbrk(s + 1) is the width of the
+// lines of section s (0: no such section).  Section 1 of the heading and of
+// every row is printed at once; the later sections wait in a scratch store
+// and are printed block after block when the table ends.
+//
+// The scratch store is a temporary file registered as an output unit, so
+// that the ordinary line output (ounit) can write section lines into it.
+// Its records are grouped: first the heading's later sections, then one
+// group per row, each group opened by a marker record.  The marker is longer
+// than any line the buffer can produce, so no section line is taken for one.
+// Reading the groups back aligns the blocks by row even when a row stops
+// short of the last section (its missing lines are printed blank) or leaves
+// extra lines (they are not printed).
+#include <cstdio>
+#include <cstring>
+
 #include "engine/engine.hpp"
 
 namespace tably_d_m {
 
-void heading_start(ctx& c) {
-  c.w.c = 'H';
-  tably_error(c, 11, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ");
+namespace {
+
+constexpr int32_t max_sections = 6;
+
+// A marker record opening the group of one row.
+constexpr int32_t marker_len = lbufmax + 1;
+struct marker_text {
+  char chars[marker_len];
+  constexpr marker_text() : chars{} {
+    for (char& ch : chars) ch = '=';
+  }
+};
+constexpr marker_text row_marker{};
+
+int32_t& tbrk(ctx& c, int32_t i) { return c.e.tbrk[i - 1]; }
+
+// ---- Scratch store.
+
+void open_store(ctx& c) {
+  if (c.e.sunit != 0) return;
+  std::FILE* f = std::tmpfile();
+  int32_t unit = f ? attach_new_unit(f) : 0;
+  if (unit == 0) {
+    if (f) std::fclose(f);
+    tably_error(c, 1, "Error on open of needed scratch file.");
+  }
+  c.e.sunit = unit;
 }
-void heading_column_end(ctx&) {}
-void heading_Y(ctx&) {}
-void heading_y(ctx&) {}
-void bufout_table(ctx& c) { bufout_ordinary(c); }
-void finish_table(ctx&) {}
+
+// Closes (and so deletes) the store; lines still aimed at it go to munit.
+void release_store(ctx& c) {
+  if (c.e.sunit == 0) return;
+  if (c.e.ounit == c.e.sunit) c.e.ounit = c.e.munit;
+  close_unit(c.e.sunit);
+  c.e.sunit = 0;
+}
+
+// Reads one record of the store: its first `width` characters go to `out`
+// (the rest of a shorter record is blank).  Returns the record's full length,
+// or -1 at the end of the store.
+int32_t read_record(std::FILE* f, char* out, int32_t width) {
+  int ch = std::getc(f);
+  if (ch == EOF) return -1;
+  int32_t n = 0;
+  while (ch != EOF && ch != '\n') {
+    if (n < width) out[n] = static_cast<char>(ch);
+    ++n;
+    ch = std::getc(f);
+  }
+  if (n < width) std::memset(out + n, ' ', static_cast<std::size_t>(width - n));
+  return n;
+}
+
+// Prints held-back section `sec` (2 to 6) of the heading and of every row as
+// one block on munit, each line tbrk(sec + 1) characters wide.  Line i of
+// the block is record sec - 1 of group i.
+void print_block(ctx& c, std::FILE* f, int32_t sec) {
+  const int32_t width = tbrk(c, sec + 1);
+  const int32_t want = sec - 1;  // record number within a group
+  char line[lbufmax + 6];
+  char rec[lbufmax + 6];
+  std::rewind(f);
+  int32_t pos = 0;  // records of the current group read so far
+  bool printed = false;
+  auto close_group = [&] {
+    if (!printed) {
+      std::memset(line, ' ', static_cast<std::size_t>(width));
+      write_line(c.e.munit, line, static_cast<std::size_t>(width));
+    }
+  };
+  for (;;) {
+    int32_t n = read_record(f, rec, width);
+    if (n < 0) break;
+    if (n > lbufmax) {  // a row's group begins
+      close_group();
+      pos = 0;
+      printed = false;
+      continue;
+    }
+    if (++pos == want) {
+      write_line(c.e.munit, rec, static_cast<std::size_t>(width));
+      printed = true;
+    }
+  }
+  close_group();
+}
+
+// ---- Heading columns.
+
+constexpr std::string_view err_no_end =
+    "$H text does not end with character following the $H, or no space for heading info. "
+    "after the special character.";
+
+// Lays out the heading text collected after lbufh in the hlen positions of
+// the column (step 1 of col_head).  Returns false when the text is empty,
+// which ends the heading.
+bool lay_out_column(ctx& c) {
+  work& w = c.w;
+  const int32_t k = w.lbuf - w.lbufh;
+  if (k > w.hlen) tably_error(c, 1, "$H text has insufficient room for heading");
+  if (k == 0) return false;
+  int32_t lead;
+  switch (w.hj) {
+    case 'C': lead = (w.hlen - k + 1) / 2; break;
+    case 'R': lead = w.hlen - k; break;
+    case 'L': lead = 0; break;
+    default:
+      w.c = w.hj;
+      tably_error(c, 11,
+                  "C, R, or L (upper case) must be used for column justification and text "
+                  "terminated with the special character.  You have a ");
+  }
+  // A column that cannot fit the buffer cannot fit any section either.
+  if (static_cast<int64_t>(w.lbufh) + w.hlen > lbufmax) {
+    if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
+    tably_error(c, 1, "$H column is too wide for the line_length");
+  }
+  char* col = w.buf + w.lbufh;
+  std::memmove(col + lead, col, static_cast<std::size_t>(k));
+  std::memset(col, ' ', static_cast<std::size_t>(lead));
+  std::memset(col + lead + k, ' ', static_cast<std::size_t>(w.hlen - lead - k));
+  w.lbuf = w.lbufh + w.hlen;
+  w.lbufh = w.lbuf;
+  if (w.itb == 1) {  // the label column
+    tbrk(c, 1) = w.lbuf;
+    w.itb = 2;
+  }
+  return true;
+}
+
+void set_brk_lines(ctx& c) { c.e.brk_lines = c.w.itb > 2 ? c.w.itb - 2 : 0; }
+
+// col_head: lays out the column whose text has been collected (when a
+// column is open) and reads the next column specification.
+void col_head(ctx& c) {
+  work& w = c.w;
+  if (c.e.lentry == -3 && !lay_out_column(c)) return;
+  if (w.lbuf <= c.e.lenlin) {  // the column fits the current section
+    tbrk(c, w.itb) = w.lbuf;
+    set_brk_lines(c);
+  }
+  c.e.lentry = -3;
+
+  // The next specification runs up to the next special character.
+  int32_t next = 0;
+  for (int32_t p = w.ntext + 1; p <= w.lentxth; ++p)
+    if (at(c, p) == w.csh) {
+      next = p;
+      break;
+    }
+  w.lentxt = next ? next : w.ntext;
+
+  if (w.lentxt - w.ntext - 1 >= 2) {  // width, justification, text
+    int32_t n = getint(c);
+    w.hlen = n == 0 ? c.e.kdf + 8 : n;
+    w.hj = w.ntext < w.lentxt ? at(c, ++w.ntext) : '\0';
+    return;
+  }
+  if (w.lentxt == w.lentxth) {  // the special character ends the text
+    while (w.lbuf > c.e.lenlin) bufout_table(c);
+    w.lbufh = w.lbuf;
+    tbrk(c, w.itb) = w.lbuf;
+    set_brk_lines(c);
+    w.ntext = w.lentxt;
+    return;
+  }
+  w.lentxt = w.lentxth;
+  tably_error(c, 1, err_no_end);
+}
+
+// Writes the buffer up to the current section's break, and what is left of
+// a row, without ever raising an input error: used when the table ends.
+void flush_row(ctx& c) {
+  work& w = c.w;
+  while (w.lbuf > 0) {
+    if (w.itb < 2 || w.itb > 7 || tbrk(c, w.itb) == 0) {  // nowhere to go
+      w.lbuf = 0;
+      break;
+    }
+    if (w.lbuf <= tbrk(c, w.itb)) {  // the last part of the row
+      write_buffer_line(c);
+      break;
+    }
+    if (w.itb == 7) {  // past the sixth section: nothing more is kept
+      write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, 7)));
+      w.lbuf = 0;
+      break;
+    }
+    if (c.e.sunit == 0) {
+      std::FILE* f = std::tmpfile();
+      int32_t unit = f ? attach_new_unit(f) : 0;
+      if (unit == 0) {  // the store cannot be had: the rest is lost
+        if (f) std::fclose(f);
+        write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
+        w.lbuf = 0;
+        break;
+      }
+      c.e.sunit = unit;
+    }
+    bufout_table(c);
+  }
+}
+
+}  // namespace
+
+// $H at the start of a line outside tables.
+void heading_start(ctx& c) {
+  work& w = c.w;
+  // A heading inside an open error message would overwrite the message's
+  // levels in tbrk and its state; there $H only marks nothing.
+  if (c.e.lentry >= 2) return;
+  if (w.lentxt - w.ntext < 6) {  // too short to be a heading
+    w.ntext = w.lentxt;
+    return;
+  }
+  release_store(c);  // every table starts with an empty store
+  c.e.lentry = -2;
+  w.itb = 1;
+  w.csh = at(c, ++w.ntext);
+  w.lentxth = w.lentxt;
+  w.lbufh = w.lbuf;
+  for (int32_t& b : c.e.tbrk) b = 0;
+  c.e.brk_lines = 0;
+  col_head(c);
+}
+
+void heading_column_end(ctx& c) {
+  work& w = c.w;
+  if (w.lbuf > w.lbufh && w.buf[w.lbuf - 1] == w.csh) --w.lbuf;
+  col_head(c);
+}
+
+void heading_Y(ctx& c) {
+  work& w = c.w;
+  if (w.ntext < w.lentxt && at(c, w.ntext + 1) == w.csh) {
+    w.ntextr = ++w.ntext;
+    col_head(c);
+  }
+}
+
+void heading_y(ctx& c) {
+  work& w = c.w;
+  if (--w.numr >= 1)
+    w.ntext = w.ntextr;  // the repeated column once more
+  else if (w.ntext < w.lentxt && at(c, w.ntext + 1) == w.csh)
+    ++w.ntext;
+  col_head(c);
+}
+
+// bufout while a table is open: emits one section of the heading or row.
+void bufout_table(ctx& c) {
+  work& w = c.w;
+  if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
+  if (c.e.lentry == -1 && w.itb > 2 && tbrk(c, w.itb) == 0) {
+    // The row has run past the table's last section: the rest is dropped.
+    w.lbuf = 0;
+    return;
+  }
+  const int32_t brk = tbrk(c, w.itb);
+  if (brk == 0) tably_error(c, 1, "$H column is too wide for the line_length");
+  // A section emitted before its break is reached (a caller making room)
+  // is filled out with blanks, so the row's columns stay in place.
+  if (w.lbuf < brk) {
+    std::memset(w.buf + w.lbuf, ' ', static_cast<std::size_t>(brk - w.lbuf));
+    w.lbuf = brk;
+  }
+  write_line(c.e.ounit, w.buf, static_cast<std::size_t>(brk));
+  const int32_t shift = brk - tbrk(c, 1);
+  std::memmove(w.buf + tbrk(c, 1), w.buf + brk, static_cast<std::size_t>(w.lbuf - brk));
+  w.lbuf -= shift;
+  w.lbufh -= shift;
+  ++w.itb;
+  if (w.itb > max_sections + 1) tably_error(c, 1, "$H table is way too long");
+  if (c.e.lentry == -1) {
+    if (tbrk(c, w.itb) == 0)
+      w.lbuf = 0;  // past the last section
+    else
+      c.e.lenlin = tbrk(c, w.itb);
+  } else if (w.lbufh > tbrk(c, 1) && w.lbufh <= c.e.lenlin) {
+    // Heading: the columns moved into the new section fit it.
+    tbrk(c, w.itb) = w.lbufh;
+    set_brk_lines(c);
+  }
+  if (c.e.ounit != c.e.sunit || c.e.sunit == 0) {
+    open_store(c);
+    c.e.ounit = c.e.sunit;
+    if (c.e.lentry == -1 && w.itb == 3 && c.e.brk_lines > 0)
+      write_line(c.e.sunit, row_marker.chars, marker_len);  // this row's group
+  }
+}
+
+// Ends the table: the rest of the current row, then every held-back section
+// as one block on munit.  lentry is left to the caller.
+void finish_table(ctx& c) {
+  flush_row(c);
+  if (c.e.brk_lines > 0 && c.e.sunit != 0) {
+    if (std::FILE* f = unit_stream(c.e.sunit)) {
+      std::fflush(f);
+      for (int32_t sec = 2; sec <= c.e.brk_lines + 1; ++sec) print_block(c, f, sec);
+    }
+  }
+  c.e.brk_lines = 0;
+  release_store(c);
+}
 
 }  // namespace tably_d_m
