@@ -115,6 +115,9 @@ void heading_Y(ctx& c);           // after the plain part of $Y, lentry < -1
 void heading_y(ctx& c);           // $y while lentry < -1 (replaces the plain part)
 void bufout_table(ctx& c);
 void finish_table(ctx& c);
+// done while lentry < 0: writes the last part of a row (or of the heading)
+// and keeps the held-back lines of the rows aligned.
+void done_table(ctx& c);
 
 // ---- User formats (scalars.cpp).  Reads the spec whose letter (F, E or D)
 // is at position c.w.ntext, with the width, point and decimal rules and the

@@ -191,32 +191,50 @@ void col_head(ctx& c) {
   tably_error(c, 1, err_no_end);
 }
 
-// Writes the buffer up to the current section's break, and what is left of
-// a row, without ever raising an input error: used when the table ends.
+// The last part of a row, written where done would write it.  A row that
+// ends in its first section opens its (empty) group in the store, so that
+// its held-back lines are printed blank; what is left after the row ran
+// past the last section is dropped.
+void end_row(ctx& c) {
+  work& w = c.w;
+  if (w.lbuf == 0) return;
+  if (c.e.lentry == -1) {
+    if (w.itb > 2 && (w.itb > max_sections + 1 || tbrk(c, w.itb) == 0)) {
+      w.lbuf = 0;
+      return;
+    }
+    if (w.itb == 2 && c.e.brk_lines > 0 && c.e.sunit != 0)
+      write_line(c.e.sunit, row_marker.chars, marker_len);
+  }
+  write_buffer_line(c);
+}
+
+// Emits the rest of the current row section by section, without ever
+// raising an input error: used when the table ends.
 void flush_row(ctx& c) {
   work& w = c.w;
   while (w.lbuf > 0) {
-    if (w.itb < 2 || w.itb > 7 || tbrk(c, w.itb) == 0) {  // nowhere to go
-      w.lbuf = 0;
-      break;
+    if (w.itb < 2 || w.itb > max_sections + 1 || tbrk(c, w.itb) == 0) {  // nowhere to go
+      end_row(c);
+      return;
     }
-    if (w.lbuf <= tbrk(c, w.itb)) {  // the last part of the row
-      write_buffer_line(c);
-      break;
+    if (w.lbuf <= tbrk(c, w.itb)) {
+      end_row(c);
+      return;
     }
-    if (w.itb == 7) {  // past the sixth section: nothing more is kept
-      write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, 7)));
+    if (w.itb == max_sections + 1) {  // past the sixth section: the rest is lost
+      write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
       w.lbuf = 0;
-      break;
+      return;
     }
     if (c.e.sunit == 0) {
       std::FILE* f = std::tmpfile();
       int32_t unit = f ? attach_new_unit(f) : 0;
-      if (unit == 0) {  // the store cannot be had: the rest is lost
+      if (unit == 0) {  // no store to be had: only the first section is kept
         if (f) std::fclose(f);
         write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
         w.lbuf = 0;
-        break;
+        return;
       }
       c.e.sunit = unit;
     }
@@ -312,9 +330,19 @@ void bufout_table(ctx& c) {
   }
 }
 
+// done while a table is open.
+void done_table(ctx& c) { end_row(c); }
+
 // Ends the table: the rest of the current row, then every held-back section
-// as one block on munit.  lentry is left to the caller.
+// as one block on munit.  A heading cut short by an input error has no
+// complete sections to show: what it collected stays in the buffer for the
+// report.  lentry is left to the caller.
 void finish_table(ctx& c) {
+  if (c.e.lentry < -1) {
+    c.e.brk_lines = 0;
+    release_store(c);
+    return;
+  }
   flush_row(c);
   if (c.e.brk_lines > 0 && c.e.sunit != 0) {
     if (std::FILE* f = unit_stream(c.e.sunit)) {

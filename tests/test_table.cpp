@@ -1,0 +1,430 @@
+// Tables with column headings: heading layout, sections, the held-back
+// sections printed when the table ends, and the table's input errors.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <tably/tably.hpp>
+
+#include "support.hpp"
+
+using namespace tably_d_m;
+using lines = std::vector<std::string>;
+using tt::rep;
+
+namespace {
+
+// Right-justifies s in a field of w characters.
+std::string rj(const std::string& s, int w) { return rep(' ', w - static_cast<int>(s.size())) + s; }
+
+lines cat(std::initializer_list<lines> parts) {
+  lines out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// A record whose input errors do not stop the program.
+tably_ty record(int32_t line_len, int32_t fpprec = 16) {
+  tably_ty e;
+  e.line_len = line_len;
+  e.fpprec = fpprec;
+  e.lstop = 4;
+  return e;
+}
+
+// The input-error report on unit 6 for a record named "Undefined" with
+// lstop 4: the pending line, the engine's message, the excerpt, the text,
+// the detail, and the closing rule.  At line length 40 the message body is
+// broken before the blank after "offending".
+lines report(const std::optional<std::string>& pending, const std::string& excerpt,
+             const std::string& text, const std::string& detail, int line_len = 128) {
+  lines out;
+  if (pending) out = {"", "", "Was getting ready to output:", *pending};
+  lines body = {"Error in inputs to tably.  The offending input text is near the end of:"};
+  if (line_len == 40) body = {"Error in inputs to tably.  The offending", "input text is near the end of:"};
+  lines rest = {"", rep('$', line_len), "Undefined reports error: Stop level=4 Print level=8 Error index=0"};
+  rest.insert(rest.end(), body.begin(), body.end());
+  lines tail = {"\"" + excerpt + "\"", "All of text", text, detail, rep('$', line_len), ""};
+  rest.insert(rest.end(), tail.begin(), tail.end());
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+// The table of the line-length-40 example: label column 4, five columns of 10.
+const std::string abcde_heading = "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|";
+std::string abcde_row(int n) {
+  std::string s = rj(std::to_string(n), 4);
+  for (char col : std::string("abcde")) s += rj(col + std::to_string(n), 10);
+  return s;
+}
+std::string abc(const std::string& label, int n) {
+  std::string s = rj(label, 4);
+  for (char col : std::string("abc")) s += rj(n ? col + std::to_string(n) : std::string(1, col), 10);
+  return s;
+}
+std::string de(const std::string& label, int n) {
+  std::string s = rj(label, 4);
+  for (char col : std::string("de")) s += rj(n ? col + std::to_string(n) : std::string(1, col), 10);
+  return s;
+}
+
+TEST(Table, ExampleAtLineLength40) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  EXPECT_EQ(cap.lines(), lines{abc("N", 0)}) << "the heading's first section appears at once";
+  EXPECT_EQ(e.lentry, -3);
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)), (std::vector<int32_t>{4, 34, 24, 0, 0, 0, 0}));
+  EXPECT_EQ(e.brk_lines, 1);
+  EXPECT_NE(e.sunit, 0);
+
+  tably(e, abcde_row(1));
+  EXPECT_EQ(e.lentry, -1);
+  tably(e, abcde_row(2));
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), abc("2", 2)}));
+
+  tably(e, "$B");
+  const lines all = {abc("N", 0), abc("1", 1), abc("2", 2), de("N", 0), de("1", 1), de("2", 2)};
+  EXPECT_EQ(cap.lines(), all);
+  EXPECT_EQ(all[0], "   N         a         b         c");
+  EXPECT_EQ(all[3], "   N         d         e");
+  // The record is reset and the store is gone.
+  EXPECT_EQ(e.lentry, 1);
+  EXPECT_EQ(e.ounit, e.munit);
+  EXPECT_EQ(e.lenlin, 40);
+  EXPECT_EQ(e.kdf, e.fpprec);
+  EXPECT_EQ(e.sunit, 0);
+  EXPECT_EQ(e.brk_lines, 0);
+}
+
+// The last row and $B in one call: the row is cut into its sections first.
+TEST(Table, RowEndedByBInTheSameCall) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  tably(e, abcde_row(1));
+  tably(e, abcde_row(2) + "$B");
+  EXPECT_EQ(cap.lines(),
+            (lines{abc("N", 0), abc("1", 1), abc("2", 2), de("N", 0), de("1", 1), de("2", 2)}));
+}
+
+struct heading_case {
+  const char* name;
+  int32_t line_len;
+  int32_t fpprec;
+  std::string text;
+  lines at_once;  // lines printed by the heading call
+  lines at_end;   // further lines printed by "$B"
+  std::vector<int32_t> tbrk;
+};
+
+void PrintTo(const heading_case& c, std::ostream* os) { *os << c.name; }
+
+class Heading : public ::testing::TestWithParam<heading_case> {};
+
+TEST_P(Heading, LaysOutColumnsAndSections) {
+  const auto& p = GetParam();
+  tt::capture cap;
+  tably_ty e = record(p.line_len, p.fpprec);
+  tably(e, p.text);
+  EXPECT_EQ(cap.lines(), p.at_once);
+  EXPECT_EQ(std::vector<int32_t>(e.tbrk, e.tbrk + 7), p.tbrk);
+  const bool held = p.tbrk[2] != 0;
+  EXPECT_EQ(e.sunit != 0, held) << "a scratch store only for held-back sections";
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), cat({p.at_once, p.at_end}));
+  EXPECT_EQ(e.sunit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Heading,
+    ::testing::Values(
+        heading_case{"centring", 128, 16, "$H|4CN|10Cab|9Cxyz|10Lleft|",
+                     {"  N     ab       xyz   left      "}, {}, {4, 33, 0, 0, 0, 0, 0}},
+        heading_case{"right, left and centre with odd slack", 128, 16, "$H|3RN|6Lab|6Cabc|5Rx|",
+                     {"  Nab      abc     x"}, {}, {3, 20, 0, 0, 0, 0, 0}},
+        heading_case{"no width or 0 is kdf + 8", 128, 6, "$H|3RN|CF|0Lg|",
+                     {"  N" + rep(' ', 7) + "F" + rep(' ', 6) + "g" + rep(' ', 13)}, {},
+                     {3, 31, 0, 0, 0, 0, 0}},
+        heading_case{"exactly the line length", 40, 16, "$H|4RN|36Ra|", {"   N" + rj("a", 36)}, {},
+                     {4, 40, 0, 0, 0, 0, 0}},
+        heading_case{"empty heading text ends the heading", 128, 16, "$H|4RN|10Ra|5R|10Rb|",
+                     {"   N         a"}, {}, {4, 14, 0, 0, 0, 0, 0}},
+        heading_case{"short specification closing the text ends the heading", 128, 16,
+                     "$H|4RN|10Ra|x|", {"   N         a"}, {}, {4, 14, 0, 0, 0, 0, 0}},
+        heading_case{"one column a section", 40, 16, "$H|4RN|30Ra|30Rb|30Rc|",
+                     {"   N" + rj("a", 30)}, {"   N" + rj("b", 30), "   N" + rj("c", 30)},
+                     {4, 34, 34, 34, 0, 0, 0}},
+        heading_case{"the last column alone in its section", 40, 16, "$H|4RN|20Ra|20Rb|",
+                     {"   N" + rj("a", 20)}, {"   N" + rj("b", 20)}, {4, 24, 24, 0, 0, 0, 0}},
+        heading_case{"text with a dollar", 128, 16, "$H|4RN|5R$$|", {"   N    $"},
+                     {}, {4, 9, 0, 0, 0, 0, 0}}));
+
+TEST(Table, HeadingTooShortPrintsNothing) {
+  tt::capture cap;
+  tably_ty e = record(128);
+  tably(e, "$H|4RN|");  // five characters after H
+  EXPECT_EQ(cap.lines(), lines{});
+  EXPECT_EQ(e.lentry, 1);
+  tably(e, "ab");
+  EXPECT_EQ(cap.lines(), lines{"ab"});
+}
+
+// $Y ... $y around heading columns repeat them ix(1) times; 0 or less
+// gives them once.
+TEST(Table, RepeatedHeadingColumns) {
+  const std::string text = "$H|4RN$Y|5Rx$y|5Ry|";
+  struct rep_case {
+    int32_t times;
+    std::string want;
+  };
+  for (const rep_case& r : {rep_case{3, "   N    x    x    x    y"}, rep_case{1, "   N    x    y"},
+                            rep_case{0, "   N    x    y"}, rep_case{-2, "   N    x    y"}}) {
+    tt::capture cap;
+    tably_ty e = record(128);
+    const int32_t ix[] = {r.times};
+    tably(e, text, {.ix = ix});
+    EXPECT_EQ(cap.lines(), lines{r.want}) << r.times;
+    EXPECT_EQ(e.tbrk[1], static_cast<int32_t>(r.want.size()));
+    tably(e, "$B");
+  }
+}
+
+// Twelve columns of 18 after a label of 4 at line length 40: six sections
+// of two columns each.
+std::string six_section_heading(int columns) {
+  std::string s = "$H|4RN|";
+  for (int k = 0; k < columns; ++k) s += "18R" + std::string(1, static_cast<char>('a' + k)) + "|";
+  return s;
+}
+std::string pair_line(const std::string& label, int first, const std::string& suffix) {
+  return rj(label, 4) + rj(std::string(1, static_cast<char>('a' + first)) + suffix, 18) +
+         rj(std::string(1, static_cast<char>('a' + first + 1)) + suffix, 18);
+}
+
+TEST(Table, SixSectionsAreAccepted) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, six_section_heading(12));
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)), (std::vector<int32_t>{4, 40, 40, 40, 40, 40, 40}));
+  EXPECT_EQ(e.brk_lines, 5);
+  std::string row = "   1";
+  for (int k = 0; k < 12; ++k) row += rj(std::string(1, static_cast<char>('a' + k)) + "1", 18);
+  tably(e, row);
+  tably(e, "$B");
+  lines want;
+  for (int s = 0; s < 6; ++s) {
+    want.push_back(pair_line("N", 2 * s, ""));
+    want.push_back(pair_line("1", 2 * s, "1"));
+  }
+  EXPECT_EQ(cap.lines(), want);
+}
+
+TEST(Table, SeventhSectionIsTooLong) {
+  // A heading: the thirteenth column would open a seventh section.
+  {
+    tt::capture cap;
+    tably_ty e = record(40);
+    const std::string text = six_section_heading(13);
+    tably(e, text);
+    EXPECT_EQ(cap.lines(), cat({{pair_line("N", 0, "")},
+                                report("   Nm|", text.substr(text.size() - 41), text, "$H table is way too long", 40)}));
+    EXPECT_EQ(e.lentry, 1);
+    EXPECT_EQ(e.sunit, 0);
+    EXPECT_EQ(e.errcnt, 1000001);
+  }
+  // A row of a six-section table that runs past its sixth section: the
+  // table is finished with the row's six sections, then the report.
+  {
+    tt::capture cap;
+    tably_ty e = record(40);
+    tably(e, six_section_heading(12));
+    std::string row = "   1";
+    for (int k = 0; k < 12; ++k) row += rj(std::string(1, static_cast<char>('a' + k)) + "1", 18);
+    row += "z";
+    tably(e, row);
+    lines want;
+    for (int s = 0; s < 6; ++s) {
+      want.push_back(pair_line("N", 2 * s, ""));
+      want.push_back(pair_line("1", 2 * s, "1"));
+    }
+    // The excerpt ends two characters past the position, at most lenlin + 1
+    // characters long, with the row's line length 40.
+    EXPECT_EQ(cap.lines(), cat({want, report(std::nullopt, row.substr(row.size() - 41), row,
+                                             "$H table is way too long", 40)}));
+    EXPECT_EQ(e.lentry, 1);
+    EXPECT_EQ(e.sunit, 0);
+  }
+}
+
+struct error_case {
+  const char* name;
+  std::string text;
+  std::optional<std::string> pending;  // the buffer shown by the report
+  std::string excerpt;
+  std::string detail;
+  lines before = {};  // sections printed before the error
+};
+
+void PrintTo(const error_case& c, std::ostream* os) { *os << c.name; }
+
+class HeadingError : public ::testing::TestWithParam<error_case> {};
+
+TEST_P(HeadingError, IsReported) {
+  const auto& p = GetParam();
+  tt::capture cap;
+  tably_ty e = record(128);
+  tably(e, p.text);
+  EXPECT_EQ(cap.lines(), cat({p.before, report(p.pending, p.excerpt, p.text, p.detail)}));
+  EXPECT_EQ(e.lentry, 1) << "the table is over";
+  EXPECT_EQ(e.sunit, 0);
+  // The record prints ordinary text again.
+  tably(e, "after");
+  EXPECT_EQ(cap.lines().back(), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, HeadingError,
+    ::testing::Values(
+        error_case{"text wider than its column", "$H|4RN|3Rabcd|", "   Nabcd", "$H|4RN|3Rabcd|",
+                   "$H text has insufficient room for heading"},
+        error_case{"justification letter", "$H|4RN|10Xab|", "   Nab", "$H|4RN|10Xab|",
+                   "C, R, or L (upper case) must be used for column justification and text "
+                   "terminated with the special character.  You have a X."},
+        error_case{"lower-case justification", "$H|4RN|10rab|", "   Nab", "$H|4RN|10rab|",
+                   "C, R, or L (upper case) must be used for column justification and text "
+                   "terminated with the special character.  You have a r."},
+        error_case{"no closing special character", "$H|4RN|10Rab", "   N", "$H|4RN|10",
+                   "$H text does not end with character following the $H, or no space for heading "
+                   "info. after the special character."},
+        error_case{"short specification inside the text", "$H|4RN|x|10Rab|", "   N", "$H|4RN|x|",
+                   "$H text does not end with character following the $H, or no space for heading "
+                   "info. after the special character."},
+        error_case{"label column wider than the line", "$H|200RN|", rj("N", 200), "$H|200RN|",
+                   "$H column is too wide for the line_length"},
+        error_case{"label text longer than the line", "$H|200R" + rep('x', 130) + "|",
+                   rep('x', 130) + "|", ("$H|200R" + rep('x', 130) + "|").substr(9),
+                   "Two columns must appear before the end of line"},
+        error_case{"column wider than the buffer", "$H|4RN|250Rx|", "   Nx", "$H|4RN|250Rx|",
+                   "$H column is too wide for the line_length"},
+        error_case{"label column wider than the buffer", "$H|251Rx|", "x", "$H|251Rx|",
+                   "Two columns must appear before the end of line"},
+        error_case{"column wider than a section", "$H|4RN|10Ra|125Rb|", "   N" + rj("b", 125),
+                   "$H|4RN|10Ra|125Rb|", "$H column is too wide for the line_length",
+                   {"   N         a"}}));
+
+TEST(Table, HeadingInARowIsAnError) {
+  tt::capture cap;
+  tably_ty e = record(128);
+  tably(e, "$H|4RN|10Ra|");
+  tably(e, "   1$H|4RN|");
+  // The table is finished first: the row's text so far is its last line.
+  EXPECT_EQ(cap.lines(),
+            cat({{"   N         a", "   1"},
+                 report(std::nullopt, "   1$H|4", "   1$H|4RN|",
+                        "Are you starting a table without ending a previous one with $B?")}));
+  EXPECT_EQ(e.lentry, 1);
+}
+
+// $E in a table ends it: the held-back sections come before the message.
+TEST(Table, ErrorMessageFinishesTheTable) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  tably(e, abcde_row(1));
+  tably(e, "$E04Message body");
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), de("N", 0), de("1", 1), "Message body", ""}));
+  EXPECT_EQ(e.lentry, 1);
+  EXPECT_EQ(e.sunit, 0);
+  EXPECT_EQ(e.errcnt, 1);
+}
+
+// Rows that stop short of the last section, or run past it, leave the
+// held-back blocks of the other rows aligned: missing lines are blank, the
+// excess is dropped.
+TEST(Table, HeldBackLinesStayAlignedByRow) {
+  auto cols = [](const std::string& label, const std::string& letters, int n) {
+    std::string s = rj(label, 4);
+    for (char c : letters) s += rj(n ? c + std::to_string(n) : std::string(1, c), 15);
+    return s;
+  };
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, "$H|4RN|15Ra|15Rb|15Rc|15Rd|15Re|15Rf|");
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 4)), (std::vector<int32_t>{4, 34, 34, 34}));
+  tably(e, cols("1", "abcdef", 1));
+  tably(e, cols("2", "abc", 2));                          // ends in section 2
+  tably(e, cols("3", "abcdef", 3) + "xxxxx$$yyyyy");       // runs past section 3
+  tably(e, cols("4", "abcdef", 4));
+  tably(e, cols("5", "abcdef", 5) + rep('z', 40) + "$B");  // past the end, then $B
+  EXPECT_EQ(cap.lines(), (lines{cols("N", "ab", 0), cols("1", "ab", 1), cols("2", "ab", 2),
+                                cols("3", "ab", 3), cols("4", "ab", 4), cols("5", "ab", 5),
+                                cols("N", "cd", 0), cols("1", "cd", 1), cols("2", "c", 2) + rep(' ', 15),
+                                cols("3", "cd", 3), cols("4", "cd", 4), cols("5", "cd", 5),
+                                cols("N", "ef", 0), cols("1", "ef", 1), rep(' ', 34),
+                                cols("3", "ef", 3), cols("4", "ef", 4), cols("5", "ef", 5)}));
+}
+
+// A row that ends in its first section, in the same call as $B, gets blank
+// held-back lines.
+TEST(Table, ShortLastRowGetsBlankHeldBackLines) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  tably(e, abcde_row(1));
+  tably(e, "   2        a2$B");
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), "   2        a2", de("N", 0), de("1", 1),
+                                rep(' ', 24)}));
+}
+
+// A one-section table whose row runs past it: the rest of the row is
+// dropped, and the next table starts from an empty store.
+TEST(Table, EachTableStartsWithAnEmptyStore) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, "$H|4RN|10Ra|");
+  tably(e, "   1        a1 and more text beyond the table");
+  EXPECT_EQ(e.brk_lines, 0);
+  tably(e, "$B");
+  EXPECT_EQ(e.sunit, 0);
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1"}));
+  tably(e, abcde_heading);
+  tably(e, abcde_row(1));
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1", abc("N", 0), abc("1", 1),
+                                de("N", 0), de("1", 1)}));
+}
+
+// With every unit slot taken the scratch store cannot be opened.
+TEST(Table, ScratchStoreThatCannotBeOpened) {
+  tt::capture cap;
+  std::vector<int32_t> taken;
+  for (int32_t u = 5000; u < 5200; ++u) {
+    attach_unit(u, stdout);
+    if (unit_stream(u) != stdout) break;
+    taken.push_back(u);
+  }
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  for (int32_t u : taken) detach_unit(u);
+  EXPECT_EQ(cap.lines(), cat({{abc("N", 0)},
+                              report("   N         de|", abcde_heading, abcde_heading,
+                                     "Error on open of needed scratch file.", 40)}));
+  EXPECT_EQ(e.sunit, 0);
+  EXPECT_EQ(e.lentry, 1);
+}
+
+// The default thresholds stop the program at an input error in a heading.
+TEST(Table, HeadingErrorStopsWithDefaultThresholds) {
+  auto r = tt::run_in_child([] {
+    tably_ty e;
+    tably(e, "$H|4RN|3Rabcd|");
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  ASSERT_GE(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[r.lines.size() - 3], "$H text has insufficient room for heading");
+  EXPECT_EQ(r.lines.back(), "$$$$ Fatal error -- Program stopped. " + rep('$', 91));
+}
+
+}  // namespace
