@@ -289,3 +289,94 @@ TEST(BindingBridge, ViewsAreSetForEachCallAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+using tably_d_m::matrix_view;
+using tably_d_m::tably_data;
+
+// What the engine prints for the text and data when called directly.
+std::vector<std::string> engine_lines(const char* text, const tably_data& d) {
+  tt::capture cap;
+  tably_d_m::tably_ty e;
+  e.lstop = 4;
+  tably_d_m::tably(e, text, d);
+  return cap.lines();
+}
+
+const double r[] = {1.5, -2.25, 1e10};
+const double rm[] = {1, 2, 3, 4, 5, -6.5};          // 2 rows, 3 columns, by columns
+const double z[] = {1, 2, -3, 0.5};                 // 1+2i, -3+0.5i
+const double zm[] = {1, 0, 0, 1, -1, 0, 0, -1.25};  // 2 by 2
+const int im[] = {1, 20, 300, -4, 5, 66};           // 3 rows, 2 columns
+const int id[] = {4, -5, 6};
+const int ixv[] = {8, 9};
+
+const std::complex<double>* as_complex(const double* p) {
+  return reinterpret_cast<const std::complex<double>*>(p);
+}
+
+struct array_case {
+  const char* text;
+  void (*present)(dtably_ty*);
+  void (*absent)(dtably_ty*);  // count (or rows) 0
+  tably_data direct;
+  const char* absent_detail;
+};
+
+TEST(BindingBridge, ArraysReachTheEngineInPlaceWithTheirShapes) {
+  const array_case cases[] = {
+      {"$R and $R and $R", [](dtably_ty* e) { dtably(e, "$R and $R and $R", m_rdat, 3, r, 0); },
+       [](dtably_ty* e) { dtably(e, "$R and $R and $R", m_rdat, 0, r, 0); },
+       {.rdat = std::span<const double>(r, 3)}, "$R used, but the call does not contain rdat"},
+      {"$A", [](dtably_ty* e) { dtably(e, "$A", m_rmat, 2, 3, rm, 0); },
+       [](dtably_ty* e) { dtably(e, "$A", m_rmat, 0, 3, rm, 0); },
+       {.rmat = matrix_view<double>{rm, 2, 3}}, "$A used, but the call does not contain rmat"},
+      {"$ZV", [](dtably_ty* e) { dtably(e, "$ZV", m_zdat, 2, z, 0); },
+       [](dtably_ty* e) { dtably(e, "$ZV", m_zdat, 0, z, 0); },
+       {.zdat = std::span<const std::complex<double>>(as_complex(z), 2)},
+       "$Z used, but the call does not contain zdat"},
+      {"$ZA", [](dtably_ty* e) { dtably(e, "$ZA", m_zmat, 2, 2, zm, 0); },
+       [](dtably_ty* e) { dtably(e, "$ZA", m_zmat, 0, 2, zm, 0); },
+       {.zmat = matrix_view<std::complex<double>>{as_complex(zm), 2, 2}},
+       "$Z used, but the call does not contain zmat"},
+      {"$M", [](dtably_ty* e) { dtably(e, "$M", m_imat, 3, 2, im, 0); },
+       [](dtably_ty* e) { dtably(e, "$M", m_imat, 0, 2, im, 0); },
+       {.imat = matrix_view<int32_t>{im, 3, 2}}, "$M used, but the call does not contain imat"},
+      {"$M", [](dtably_ty* e) { dtably(e, "$M", m_imat, 2, 0, im, 0); },  // rows without columns
+       [](dtably_ty* e) { dtably(e, "$M", m_imat, 0, 0, im, 0); },
+       {.imat = matrix_view<int32_t>{im, 2, 0}}, "$M used, but the call does not contain imat"},
+      {"$I,$I,$I", [](dtably_ty* e) { dtably(e, "$I,$I,$I", m_idat, 3, id, 0); },
+       [](dtably_ty* e) { dtably(e, "$I,$I,$I", m_idat, 0, id, 0); },
+       {.idat = std::span<const int32_t>(id, 3)}, "$I used, but the call does not contain idat"},
+      {"$X2", [](dtably_ty* e) { dtably(e, "$X2", m_ix, 2, ixv, 0); },
+       [](dtably_ty* e) { dtably(e, "$X2", m_ix, 0, ixv, 0); },
+       {.ix = std::span<const int32_t>(ixv, 2)}, "$X used, but the call does not contain ix"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    const auto want = engine_lines(k.text, k.direct);
+    ASSERT_EQ(std::find(want.begin(), want.end(), std::string(k.absent_detail)), want.end());
+    {
+      tt::capture cap;
+      dtably_ty e = record();
+      e.lstop = 4;
+      k.present(&e);
+      EXPECT_EQ(cap.lines(), want);
+    }
+    tt::capture cap;
+    dtably_ty e = record();
+    e.lstop = 4;
+    k.absent(&e);
+    auto lines = cap.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(k.absent_detail)), lines.end());
+    EXPECT_EQ(e.errcnt, 1000001);
+  }
+  // The plain case needs no engine to compare with.
+  tt::capture cap;
+  dtably_ty e = record();
+  dtably(&e, "$I,$I,$I and $X2", m_idat, 3, id, m_ix, 2, ixv, 0);
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{"4,-5,6 and 9"});
+}
+
+}  // namespace
