@@ -428,3 +428,21 @@ TEST(Table, HeadingErrorStopsWithDefaultThresholds) {
 }
 
 }  // namespace
+
+namespace {
+
+// $H at the start of a line inside an open error message starts no table:
+// the message keeps its levels and is closed as usual.
+TEST(Table, NoHeadingInsideAnErrorMessage) {
+  tt::capture cap;
+  tably_ty e;
+  tably(e, "$E34Body$N$H|4RN|10Ra|");
+  EXPECT_EQ(cap.lines(), (lines{"", rep('$', 128), "Undefined reports error: Stop level=3 Print level=4 Error index=0",
+                                "Body", "|4RN|10Ra|", rep('$', 128), ""}));
+  EXPECT_EQ(e.lentry, 1);
+  EXPECT_EQ(e.errcnt, 1);
+  EXPECT_EQ(e.maxerr, 34000);
+  EXPECT_EQ(e.sunit, 0);
+}
+
+}  // namespace
