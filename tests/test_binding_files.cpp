@@ -97,12 +97,25 @@ TEST(BindingFiles, Task0SendsErrorsToStandardErrorAndClosesNothing) {
                                   message(header("zero", 3, 4, 0), {"Still standard error."})}));
 }
 
-TEST(BindingFiles, ClosingTheStandardUnitsDoesNothing) {
-  tt::capture cap;
-  dtably_ty e = record();
-  close_dtably_files(&e);
-  dtably(&e, "standard output stays open", 0);
-  EXPECT_EQ(cap.lines(), std::vector<std::string>{"standard output stays open"});
+TEST(BindingFiles, StandardOutputAndStandardErrorAreNeverClosed) {
+  const int32_t units[][2] = {{6, 6}, {0, 0}, {0, 6}, {6, 0}};  // munit, eunit
+  for (const auto& k : units) {
+    SCOPED_TRACE(std::to_string(k[0]) + " " + std::to_string(k[1]));
+    tt::capture cap;
+    dtably_ty e = record();
+    e.munit = k[0];
+    e.eunit = k[1];
+    close_dtably_files(&e);
+    // Both units still reach their (captured) streams.
+    dtably(&e, "ordinary", 0);
+    dtably(&e, "$E04To the error unit.", 0);
+    std::vector<std::string> on6, on0;
+    (k[0] == 6 ? on6 : on0).push_back("ordinary");
+    (k[0] == 6 ? on6 : on0).push_back("To the error unit.");
+    (k[1] == 6 ? on6 : on0).push_back("");
+    EXPECT_EQ(cap.lines(), on6);
+    EXPECT_EQ(cap.err_lines(), on0);
+  }
 }
 
 TEST(BindingFiles, EachOpenGetsItsOwnUnit) {

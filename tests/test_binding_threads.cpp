@@ -34,14 +34,14 @@ void work(dtably_ty* e, int t) {
   }
 }
 
-TEST(BindingThreads, EveryFileHoldsExactlyItsThreadsLines) {
-  allocate_dtably_interface(nthreads, nthreads);
+// Runs the eight threads; thread t uses the thread buffer thread_buffer(t).
+void run_threads(int (*thread_buffer)(int), const std::string& tag) {
   std::vector<dtably_ty> e(nthreads);
   std::vector<std::string> path(nthreads);
   for (int t = 0; t < nthreads; ++t) {
     get_dtably_defaults(&e[t]);
-    e[t].cthread = t;
-    path[t] = tb::scratch_dir() + "/thread" + std::to_string(t) + ".txt";
+    e[t].cthread = thread_buffer(t);
+    path[t] = tb::scratch_dir() + "/" + tag + std::to_string(t) + ".txt";
     open_dtably_files(&e[t], 1, path[t].c_str());
   }
   std::vector<std::thread> pool;
@@ -56,7 +56,25 @@ TEST(BindingThreads, EveryFileHoldsExactlyItsThreadsLines) {
     EXPECT_EQ(got.size(), want.size()) << "thread " << t;
     EXPECT_TRUE(got == want) << "thread " << t << ": the file differs from its thread's lines";
   }
-  deallocate_dtably_interface();
+}
+
+void allocate_once() {
+  static const bool ready = [] {
+    allocate_dtably_interface(2 * nthreads, nthreads);
+    return true;
+  }();
+  (void)ready;
+}
+
+TEST(BindingThreads, EveryFileHoldsExactlyItsThreadsLines) {
+  allocate_once();
+  run_threads([](int t) { return t; }, "own");
+}
+
+// The bridge's lock keeps threads that pass the same thread number apart.
+TEST(BindingThreads, ThreadsSharingOneThreadBufferDoNotDisturbEachOther) {
+  allocate_once();
+  run_threads([](int) { return 0; }, "shared");
 }
 
 }  // namespace
