@@ -296,6 +296,17 @@ TEST(Matrix, HeadingLinePassesAFullLineByOneBlank) {
   EXPECT_EQ(got[0].size(), 69u);
 }
 
+// The longest lines: line length 249, empty text labels and one-digit
+// values give columns of 2, so 124 columns per block.
+TEST(Matrix, LongestLinesOfNarrowColumns) {
+  std::vector<int32_t> v(200);
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<int32_t>(k % 10);
+  lines got = run("$M$O 0$O 0$O", {.imat = iview(v, 1, 200)}, {.line_len = 249});
+  std::string row1, row2;
+  for (std::size_t k = 0; k < 200; ++k) (k < 124 ? row1 : row2) += " " + std::to_string(v[k]);
+  EXPECT_EQ(got, (lines{rep(' ', 249), row1, rep(' ', 1 + 2 * 76), row2}));
+}
+
 // ---- Reports.
 
 struct report {
