@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, 34, 34, 34, 0, 0, 0}},
         heading_case{"the last column alone in its section", 40, 16, "$H|4RN|20Ra|20Rb|",
                      {"   N" + rj("a", 20)}, {"   N" + rj("b", 20)}, {4, 24, 24, 0, 0, 0, 0}},
+        heading_case{"a line ended inside a column's text", 128, 16, "$H|4RN|10Ra$N|10Rb|",
+                     {"   Na", "|"}, {}, {4, 4, 0, 0, 0, 0, 0}},
         heading_case{"text with a dollar", 128, 16, "$H|4RN|5R$$|", {"   N    $"},
                      {}, {4, 9, 0, 0, 0, 0, 0}}));
 

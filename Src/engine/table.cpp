@@ -39,15 +39,21 @@ int32_t& tbrk(ctx& c, int32_t i) { return c.e.tbrk[i - 1]; }
 
 // ---- Scratch store.
 
-void open_store(ctx& c) {
-  if (c.e.sunit != 0) return;
+// Opens the store unless it is open; false when it cannot be had.
+bool try_open_store(ctx& c) {
+  if (c.e.sunit != 0) return true;
   std::FILE* f = std::tmpfile();
   int32_t unit = f ? attach_new_unit(f) : 0;
   if (unit == 0) {
     if (f) std::fclose(f);
-    tably_error(c, 1, "Error on open of needed scratch file.");
+    return false;
   }
   c.e.sunit = unit;
+  return true;
+}
+
+void open_store(ctx& c) {
+  if (!try_open_store(c)) tably_error(c, 1, "Error on open of needed scratch file.");
 }
 
 // Closes (and so deletes) the store; lines still aimed at it go to munit.
@@ -119,6 +125,9 @@ constexpr std::string_view err_no_end =
 // which ends the heading.
 bool lay_out_column(ctx& c) {
   work& w = c.w;
+  // A line written in the middle of the heading ($N) took the column's
+  // start with it: the column then has no text.
+  if (w.lbuf < w.lbufh) w.lbufh = w.lbuf;
   const int32_t k = w.lbuf - w.lbufh;
   if (k > w.hlen) tably_error(c, 1, "$H text has insufficient room for heading");
   if (k == 0) return false;
@@ -227,16 +236,10 @@ void flush_row(ctx& c) {
       w.lbuf = 0;
       return;
     }
-    if (c.e.sunit == 0) {
-      std::FILE* f = std::tmpfile();
-      int32_t unit = f ? attach_new_unit(f) : 0;
-      if (unit == 0) {  // no store to be had: only the first section is kept
-        if (f) std::fclose(f);
-        write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
-        w.lbuf = 0;
-        return;
-      }
-      c.e.sunit = unit;
+    if (!try_open_store(c)) {  // no store to be had: only this section is kept
+      write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
+      w.lbuf = 0;
+      return;
     }
     bufout_table(c);
   }
@@ -248,7 +251,7 @@ void flush_row(ctx& c) {
 void heading_start(ctx& c) {
   work& w = c.w;
   // A heading inside an open error message would overwrite the message's
-  // levels in tbrk and its state; there $H only marks nothing.
+  // levels in tbrk and its state: there $H does nothing.
   if (c.e.lentry >= 2) return;
   if (w.lentxt - w.ntext < 6) {  // too short to be a heading
     w.ntext = w.lentxt;
