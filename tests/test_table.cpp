@@ -379,6 +379,20 @@ TEST(Table, ShortLastRowGetsBlankHeldBackLines) {
                                 rep(' ', 24)}));
 }
 
+// A row that ends in its first section, in a call of its own, gets blank
+// held-back lines and does not shift the rows after it.
+TEST(Table, ShortRowInItsOwnCallKeepsLaterRowsAligned) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  tably(e, abcde_row(1));
+  tably(e, "   2        a2");
+  tably(e, abcde_row(3));
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), "   2        a2", abc("3", 3), de("N", 0), de("1", 1),
+                                rep(' ', 24), de("3", 3)}));
+}
+
 // A one-section table whose row runs past it: the rest of the row is
 // dropped, and the next table starts from an empty store.
 TEST(Table, EachTableStartsWithAnEmptyStore) {

@@ -99,6 +99,10 @@ void bufout_ordinary(ctx& c) {
 }
 
 void done(ctx& c) {
+  if (c.e.lentry < 0) {  // a table: the last section of a row or heading
+    done_table(c);
+    return;
+  }
   if (c.w.lbuf != 0) write_line(c.e.ounit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
   if (c.e.lentry == 2 || c.e.lentry == 3) close_message(c);
 }
