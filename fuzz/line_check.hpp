@@ -1,0 +1,93 @@
+// Output streams for the fuzz targets: units 6 and 0 go to streams that
+// keep nothing but check every line as it is written.  A line longer than
+// 250 characters is a fault, except the two lines of an input-error report
+// that quote the caller's text: the excerpt (a double quote, at most the line
+// length plus one characters of the text, a double quote), and the whole
+// text after "All of text".
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tably/tably.hpp"
+
+namespace fuzz {
+
+constexpr std::size_t max_line = 250;
+
+struct line_checker {
+  std::size_t len = 0;       // characters of the line being written
+  char head[16] = {};        // its first characters
+  bool quote_all = false;    // the previous line was "All of text"
+  std::size_t pending = 0;   // length of a long quoted line waiting for "All of text"
+  std::size_t worst = 0;     // longest line not allowed to be long
+  std::size_t lines = 0;
+
+  void end_line() {
+    const bool is_all_of_text = len == 11 && std::memcmp(head, "All of text", 11) == 0;
+    if (pending && !is_all_of_text && pending > worst) worst = pending;
+    pending = 0;
+    if (len > max_line && !quote_all) {
+      if (head[0] == '"' && len <= max_line + 3)
+        pending = len;  // an excerpt, if "All of text" follows
+      else if (len > worst)
+        worst = len;
+    }
+    quote_all = is_all_of_text;
+    len = 0;
+    ++lines;
+  }
+
+  void put(const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] == '\n') {
+        end_line();
+      } else {
+        if (len < sizeof head) head[len] = p[i];
+        ++len;
+      }
+    }
+  }
+
+  // At the end of an input: the fault, if any, ends the run.
+  void verdict(const char* unit) {
+    if (pending && pending > worst) worst = pending;
+    if (len > max_line && !quote_all && len > worst) worst = len;
+    if (worst > max_line) {
+      std::fprintf(stderr, "unit %s: a line of %zu characters was written (at most %zu allowed)\n", unit,
+                   worst, max_line);
+      std::abort();
+    }
+    *this = line_checker{};
+  }
+};
+
+inline ssize_t checker_write(void* cookie, const char* buf, std::size_t n) {
+  static_cast<line_checker*>(cookie)->put(buf, n);
+  return static_cast<ssize_t>(n);
+}
+
+struct checked_units {
+  line_checker out, err;
+  std::FILE* fout = nullptr;
+  std::FILE* ferr = nullptr;
+
+  void open() {
+    cookie_io_functions_t io{nullptr, checker_write, nullptr, nullptr};
+    fout = fopencookie(&out, "w", io);
+    ferr = fopencookie(&err, "w", io);
+    if (!fout || !ferr) std::abort();
+    tably_d_m::attach_unit(6, fout);
+    tably_d_m::attach_unit(0, ferr);
+  }
+
+  void verdict() {
+    std::fflush(fout);
+    std::fflush(ferr);
+    out.verdict("6");
+    err.verdict("0");
+  }
+};
+
+}  // namespace fuzz
