@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tably/tably.hpp"
@@ -509,7 +510,16 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// --check-only: compare the outputs and stop (the check CI runs).
 int main(int argc, char** argv) {
+  bool check_only = false;
+  for (int k = 1; k < argc; ++k)
+    if (std::string_view(argv[k]) == "--check-only") {
+      check_only = true;
+      for (int j = k; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   benchmark::Initialize(&argc, argv);
   attach_unit(6, devnull());
   const auto all = cases();
@@ -521,6 +531,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr, "output check: every baseline writes tably's bytes\n");
+  if (check_only) return 0;
 
   for (const auto& c : all) {
     for (const auto& v : c.variants) {
