@@ -97,8 +97,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint8_t h[header] = {};
   std::memcpy(h, data, size < header ? size : header);
-  std::string_view texts(reinterpret_cast<const char*>(data) + (size < header ? size : header),
-                         size < header ? 0 : size - header);
+  // A line end inside a text would split the line it is printed in where
+  // the checker cannot tell: it becomes a carriage return.
+  static std::string input;
+  input.assign(reinterpret_cast<const char*>(data) + (size < header ? size : header), size < header ? 0 : size - header);
+  for (char& ch : input)
+    if (ch == '\n') ch = '\r';
+  std::string_view texts(input);
 
   // Every input starts from fresh slots, a fresh report record and the same
   // slot numbers, so that it can be replayed on its own.

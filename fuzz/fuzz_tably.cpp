@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "fuzz_values.hpp"
@@ -49,8 +50,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint8_t h[header] = {};
   std::memcpy(h, data, size < header ? size : header);
-  std::string_view texts(reinterpret_cast<const char*>(data) + (size < header ? size : header),
-                         size < header ? 0 : size - header);
+  // A line end inside a text would split the line it is printed in where
+  // the checker cannot tell: it becomes a carriage return.
+  static std::string copy;
+  copy.assign(reinterpret_cast<const char*>(data) + (size < header ? size : header), size < header ? 0 : size - header);
+  for (char& ch : copy)
+    if (ch == '\n') ch = '\r';
+  std::string_view texts(copy);
 
   tably_ty e;
   e.line_len = 1 + (h[0] | h[1] << 8) % 400;

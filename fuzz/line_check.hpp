@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "tably/tably.hpp"
@@ -18,21 +19,31 @@ constexpr std::size_t max_line = 250;
 
 struct line_checker {
   std::size_t len = 0;       // characters of the line being written
-  char head[16] = {};        // its first characters
+  char head[400] = {};       // its first characters
   bool quote_all = false;    // the previous line was "All of text"
   std::size_t pending = 0;   // length of a long quoted line waiting for "All of text"
   std::size_t worst = 0;     // longest line not allowed to be long
   std::size_t lines = 0;
+  char shown[400] = {};      // the start of that line, for the report
+  char pending_text[400] = {};
+
+  void note(std::size_t n, const char* text) {
+    if (n <= worst) return;
+    worst = n;
+    std::memcpy(shown, text, sizeof shown);
+  }
 
   void end_line() {
     const bool is_all_of_text = len == 11 && std::memcmp(head, "All of text", 11) == 0;
-    if (pending && !is_all_of_text && pending > worst) worst = pending;
+    if (pending && !is_all_of_text) note(pending, pending_text);
     pending = 0;
     if (len > max_line && !quote_all) {
-      if (head[0] == '"' && len <= max_line + 3)
+      if (head[0] == '"' && len <= max_line + 3) {
         pending = len;  // an excerpt, if "All of text" follows
-      else if (len > worst)
-        worst = len;
+        std::memcpy(pending_text, head, sizeof head);
+      } else {
+        note(len, head);
+      }
     }
     quote_all = is_all_of_text;
     len = 0;
@@ -52,18 +63,22 @@ struct line_checker {
 
   // At the end of an input: the fault, if any, ends the run.
   void verdict(const char* unit) {
-    if (pending && pending > worst) worst = pending;
-    if (len > max_line && !quote_all && len > worst) worst = len;
+    if (pending) note(pending, pending_text);
+    if (len > max_line && !quote_all) note(len, head);
     if (worst > max_line) {
-      std::fprintf(stderr, "unit %s: a line of %zu characters was written (at most %zu allowed)\n", unit,
-                   worst, max_line);
+      std::fprintf(stderr, "unit %s: a line of %zu characters was written (at most %zu allowed):\n%.*s\n", unit,
+                   worst, max_line, static_cast<int>(std::min(worst, sizeof shown)), shown);
       std::abort();
     }
     *this = line_checker{};
   }
 };
 
+// With TABLY_FUZZ_ECHO set, everything written is also copied to standard
+// error, so that a reproducer shows its output.
 inline ssize_t checker_write(void* cookie, const char* buf, std::size_t n) {
+  static const bool echo = std::getenv("TABLY_FUZZ_ECHO") != nullptr;
+  if (echo) std::fwrite(buf, 1, n, stderr);
   static_cast<line_checker*>(cookie)->put(buf, n);
   return static_cast<ssize_t>(n);
 }
