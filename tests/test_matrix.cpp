@@ -236,7 +236,7 @@ TEST(Matrix, LabelTextsAcrossBlocks) {
 }
 
 // A first index without an option letter keeps the default labels; "$"
-// alone is an empty specification.
+// alone is an empty spec.
 TEST(Matrix, FirstIndexWithDefaultLabels) {
   // As a 2 x 2 matrix the first four elements are -12, -12 (column 1), -13, -9.
   lines got = run("$M$O0$O-1$O", {.imat = iview(imat15, 2, 2)});
@@ -355,16 +355,16 @@ INSTANTIATE_TEST_SUITE_P(
     Options, Report,
     ::testing::Values(
         report_case{"letter x after the first index", "imat:$M$O-2x1$O$O", 5, 15, {}, confused},
-        report_case{"letter x in the row specification", "imat:$M$O$Ox1$O", 5, 15, {}, confused},
+        report_case{"letter x in the row spec", "imat:$M$O$Ox1$O", 5, 15, {}, confused},
         report_case{"width position without a digit", "imat:$M$O<x$O$O", 5, 15, {}, confused},
         report_case{"second width without a digit", "imat:$M$O|1xab$O$O", 5, 15, {}, confused},
-        report_case{"specification cut off after the first index", "imat:$M$O12", 5, 15, {}, confused},
-        report_case{"specification cut off before the second width", "imat:$M$O|5", 5, 15, {}, confused},
+        report_case{"spec cut off after the first index", "imat:$M$O12", 5, 15, {}, confused},
+        report_case{"spec cut off before the second width", "imat:$M$O|5", 5, 15, {}, confused},
         report_case{"bar widths 5 and 5 for the columns", "imat:$M$O|55abcdefghij$O$O", 5, 15, {}, nine},
         report_case{"bar widths 5 and 5 for the rows", "imat:$M$O$O|55abcdefghij$O", 5, 15, {}, nine},
-        report_case{"no closing $O after the row specification", "imat:$M$O<1C$O$Nmore", 5, 15, {},
+        report_case{"no closing $O after the row spec", "imat:$M$O<1C$O$Nmore", 5, 15, {},
                     missing},
-        report_case{"no closing $O after the column specification", "imat:$M$O<1C", 5, 15, {}, missing},
+        report_case{"no closing $O after the column spec", "imat:$M$O<1C", 5, 15, {}, missing},
         report_case{"column texts run past the end", "imat:$M$O 6Earth  Air FireWater$O$O", 5, 4, {},
                     past_end},
         report_case{"row texts run past the end after four rows",

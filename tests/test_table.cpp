@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, 40, 0, 0, 0, 0, 0}},
         heading_case{"empty heading text ends the heading", 128, 16, "$H|4RN|10Ra|5R|10Rb|",
                      {"   N         a"}, {}, {4, 14, 0, 0, 0, 0, 0}},
-        heading_case{"short specification closing the text ends the heading", 128, 16,
+        heading_case{"short spec closing the text ends the heading", 128, 16,
                      "$H|4RN|10Ra|x|", {"   N         a"}, {}, {4, 14, 0, 0, 0, 0, 0}},
         heading_case{"one column a section", 40, 16, "$H|4RN|30Ra|30Rb|30Rc|",
                      {"   N" + rj("a", 30)}, {"   N" + rj("b", 30), "   N" + rj("c", 30)},
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"no closing special character", "$H|4RN|10Rab", "   N", "$H|4RN|10",
                    "$H text does not end with character following the $H, or no space for heading "
                    "info. after the special character."},
-        error_case{"short specification inside the text", "$H|4RN|x|10Rab|", "   N", "$H|4RN|x|",
+        error_case{"short spec inside the text", "$H|4RN|x|10Rab|", "   N", "$H|4RN|x|",
                    "$H text does not end with character following the $H, or no space for heading "
                    "info. after the special character."},
         error_case{"label column wider than the line", "$H|200RN|", rj("N", 200), "$H|200RN|",

@@ -163,7 +163,7 @@ bool lay_out_column(ctx& c) {
 void set_brk_lines(ctx& c) { c.e.brk_lines = c.w.itb > 2 ? c.w.itb - 2 : 0; }
 
 // col_head: lays out the column whose text has been collected (when a
-// column is open) and reads the next column specification.
+// column is open) and reads the next column spec.
 void col_head(ctx& c) {
   work& w = c.w;
   if (c.e.lentry == -3 && !lay_out_column(c)) return;
@@ -173,7 +173,7 @@ void col_head(ctx& c) {
   }
   c.e.lentry = -3;
 
-  // The next specification runs up to the next special character.
+  // The next spec runs up to the next special character.
   int32_t next = 0;
   for (int32_t p = w.ntext + 1; p <= w.lentxth; ++p)
     if (at(c, p) == w.csh) {

@@ -34,7 +34,7 @@ int32_t decimal_digits(uint64_t v) {
 
 uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
-// Reads the specification of one axis.  On return c.w.ntext is the "O" of
+// Reads the spec of one axis.  On return c.w.ntext is the "O" of
 // the "$O" that ends it; the caller steps back for the columns.
 void read_axis(ctx& c, axis_labels& a) {
   int32_t p = c.w.ntext;
@@ -74,7 +74,7 @@ void read_axis(ctx& c, axis_labels& a) {
       }
     }
   }
-  // The specification ends at the first "$O" from its option letter on.
+  // The spec ends at the first "$O" from its option letter on.
   std::string_view rest = c.text.substr(static_cast<std::size_t>(lpos - 1),
                                         static_cast<std::size_t>(c.w.lentxt - lpos + 1));
   std::size_t q = rest.find("$O");
@@ -95,7 +95,7 @@ void read_matrix_options(ctx& c, axis_labels& cols, axis_labels& rows) {
   reset_labels(rows, false);
   const int32_t start = c.w.ntext;
   read_axis(c, cols);
-  if (c.w.ntext != start) c.w.ntext -= 2;  // that "$O" opens the row specification
+  if (c.w.ntext != start) c.w.ntext -= 2;  // that "$O" opens the row spec
   read_axis(c, rows);
   cols.krm_first = cols.krm;
   rows.krm_first = rows.krm;
