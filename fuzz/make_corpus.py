@@ -59,19 +59,23 @@ def tably_header():
                   0xF5, 0xF5, 0xA5, 3, 1, 0])
 
 
-def dtably_header():
-    # groups: m_idat, m_rdat, m_ix, m_imat, then the end; usual record.
-    return bytes([127, 0, 36, 3, 3, 0, 4, 0x11, 0x22, 0x33, 0x44, 16, 12, 6, 3, 3, 1, 0])
+def dtably_header(t):
+    # Four groups: m_idat (14), m_rdat (12), m_imat (5 x 15), and one more
+    # chosen by the text: m_ix (3), m_rmat (5 x 15), m_zdat (6), m_zmat
+    # (5 x 10) or m_ptext (3 characters).
+    fourth = [(0x36, 0), (0x11, 0xF5), (0x62, 0), (0x13, 0xA5), (0x07, 3)]
+    g4, x4 = fourth[hashlib.sha1(t).digest()[0] % len(fourth)]
+    return bytes([127, 0, 36, 3, 3, 0, 4, 0xE4, 0xC0, 0x15, g4, 0, 0, 0xF5, x4, 0, 1, 0])
 
 
-def write(dirname, header, items):
+def write(dirname, header_of, items):
     d = root / "fuzz" / "corpus" / dirname
     d.mkdir(parents=True, exist_ok=True)
     for old in d.iterdir():
         old.unlink()
     n = 0
     for t in items:
-        data = header + t
+        data = header_of(t) + t
         name = hashlib.sha1(data).hexdigest()[:16]
         (d / name).write_bytes(data)
         n += 1
@@ -79,5 +83,5 @@ def write(dirname, header, items):
 
 
 all_texts = list(texts())
-print("fuzz_tably seeds:", write("tably", tably_header(), all_texts))
-print("fuzz_dtably seeds:", write("dtably", dtably_header(), all_texts))
+print("fuzz_tably seeds:", write("tably", lambda t: tably_header(), all_texts))
+print("fuzz_dtably seeds:", write("dtably", dtably_header, all_texts))
