@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -496,16 +497,26 @@ bool check(const bench_case& c) {
   return ok;
 }
 
-// Keeps the time per iteration of every run for the table of ratios.
+// Keeps the time per iteration of every case for the table of ratios: the
+// median when the runs are repeated (--benchmark_repetitions), else the run.
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+    for (const auto& r : runs) {
+      if (r.error_occurred || r.iterations <= 0) continue;
+      const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        ns[name] = t;
+        median.insert(name);
+      } else if (r.run_type == Run::RT_Iteration && !median.count(name)) {
+        ns[name] = t;
+      }
+    }
   }
   std::map<std::string, double> ns;
+  std::set<std::string> median;
 };
 
 }  // namespace
