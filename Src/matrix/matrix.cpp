@@ -39,9 +39,14 @@ void classify(double x, double& rmax, double& rmin, int32_t& neg, bool& got0) {
   }
 }
 
+// A matrix with no element needs no storage and keeps its extents (a matrix
+// without rows still has its headings); one with elements but no storage
+// is read as empty.
 template <class T>
 int32_t extent(int32_t n, const matrix_view<T>& m) {
-  return (m.data == nullptr || n < 0) ? 0 : n;
+  if (n < 0) return 0;
+  if (m.data == nullptr && m.rows > 0 && m.cols > 0) return 0;
+  return n;
 }
 
 // One matrix kind: how its elements are scanned and how a value is written
