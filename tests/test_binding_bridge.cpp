@@ -191,12 +191,16 @@ TEST(BindingBridge, OverlongTextsAreRefusedWhenTheProgramGoesOn) {
     dtably_ty e = record("cttably");
     e.lstop = 9;
     dtably(&e, k.text.c_str(), m_ptext, k.ptext.c_str(), 0);
-    // Only the report: nothing of the text, and the record keeps its own values.
+    // Only the report, nothing of the text.  The report went through the
+    // record's slot and did not stop, so it counts: errcnt 1 and maxerr
+    // 10000 * 9 + 1000 * 9 + the error index, kept by the later calls.
     EXPECT_EQ(cap.lines(), message(header("cttably", 9, 9, k.index), {k.body}));
-    EXPECT_EQ(e.errcnt, 0);
-    EXPECT_EQ(e.maxerr, 0);
+    EXPECT_EQ(e.errcnt, 1);
+    EXPECT_EQ(e.maxerr, 99000 + k.index);
     dtably(&e, "The next call prints.", 0);
     EXPECT_EQ(cap.lines().back(), "The next call prints.");
+    EXPECT_EQ(e.errcnt, 1);
+    EXPECT_EQ(e.maxerr, 99000 + k.index);
   }
 }
 

@@ -114,7 +114,9 @@ extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, c
            "$E99In a call to $Ptablycall from $Ptably, slen=$I > max_slen=$I, either decrease "
            "slen, or increase max_slen in $Ptablycall_m.",
            {3, slen, max_slen}, "d");
+    // The call is refused; the report's statistics still reach the caller.
     flush_units(slot);
+    fields_out(*e, slot);
     return;
   }
   if (slen > 0) std::memcpy(ta.c, string, static_cast<std::size_t>(slen));
@@ -134,6 +136,7 @@ extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, c
            "or increase max_slen in c2ftably_m.",
            {4, plen, max_plen});
     flush_units(slot);
+    fields_out(*e, slot);
     return;
   }
   if (plen > 0) std::memcpy(ta.p, pt, static_cast<std::size_t>(plen));
