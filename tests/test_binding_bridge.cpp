@@ -275,6 +275,18 @@ TEST(BindingBridge, ErrorIndexComesFromTheCallersIdatAndIx) {
   }
 }
 
+// Rows without columns make a present, empty matrix even without an address:
+// transposed it is a matrix of three columns and no rows, which prints its
+// heading line (corner of "Row 0" plus one, columns of "Col 1" plus one).
+TEST(BindingBridge, RowsWithoutColumnsNeedNoAddress) {
+  tt::capture cap;
+  dtably_ty e = record();
+  dtably(&e, "m:$M$T", m_imat, 3, 0, static_cast<const int*>(nullptr), 0);
+  dtably(&e, "n:$M", m_imat, 3, 0, static_cast<const int*>(nullptr), 0);
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"m:    Col 1 Col 2 Col 3 ", "n:"}));
+  EXPECT_EQ(e.errcnt, 0);
+}
+
 TEST(BindingBridge, ViewsAreSetForEachCallAlone) {
   const int three[] = {3};
   tt::capture cap;
