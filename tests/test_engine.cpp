@@ -1,6 +1,8 @@
 // The scan, the plain directives, line breaking, tabs and units.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <tably/tably.hpp>
 
 #include "support.hpp"
@@ -128,11 +130,12 @@ TEST(Scan, InsertText) {
 }
 
 TEST(Scan, RepeatedSection) {
-  std::vector<int32_t> three{3}, zero{0}, minus{-2}, none{};
+  std::vector<int32_t> three{3}, zero{0}, minus{-2}, none{}, most_negative{INT32_MIN};
   EXPECT_EQ(run({}, "x$Yab$y", {.ix = three}), lines{"xababab"});
   EXPECT_EQ(run({}, "x$Yab$y", {.ix = zero}), lines{"xab"});
   EXPECT_EQ(run({}, "x$Yab$y", {.ix = minus}), lines{"xab"});
   EXPECT_EQ(run({}, "x$Yab$y", {.ix = none}), lines{"xab"});
+  EXPECT_EQ(run({}, "x$Yab$y", {.ix = most_negative}), lines{"xab"});
   // Nested sections: the inner one restarts the repetition; nothing loops.
   EXPECT_EQ(run({}, "$Ya$Yb$yc$y", {.ix = three}), lines{"abbbc"});
   EXPECT_EQ(run({}, "a$yb"), lines{"ab"});

@@ -2,6 +2,7 @@
 // sections printed when the table ends, and the table's input errors.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 
 #include <tably/tably.hpp>
@@ -181,7 +182,8 @@ TEST(Table, RepeatedHeadingColumns) {
     std::string want;
   };
   for (const rep_case& r : {rep_case{3, "   N    x    x    x    y"}, rep_case{1, "   N    x    y"},
-                            rep_case{0, "   N    x    y"}, rep_case{-2, "   N    x    y"}}) {
+                            rep_case{0, "   N    x    y"}, rep_case{-2, "   N    x    y"},
+                            rep_case{INT32_MIN, "   N    x    y"}}) {
     tt::capture cap;
     tably_ty e = record(128);
     const int32_t ix[] = {r.times};

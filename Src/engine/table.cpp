@@ -14,6 +14,7 @@
 // Reading the groups back aligns the blocks by row even when a row stops
 // short of the last section (its missing lines are printed blank) or leaves
 // extra lines (they are not printed).
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -284,7 +285,8 @@ void heading_Y(ctx& c) {
 
 void heading_y(ctx& c) {
   work& w = c.w;
-  if (--w.numr >= 1)
+  if (w.numr > INT32_MIN) --w.numr;  // the most negative count gives the columns once
+  if (w.numr >= 1)
     w.ntext = w.ntextr;  // the repeated column once more
   else if (w.ntext < w.lentxt && at(c, w.ntext + 1) == w.csh)
     ++w.ntext;
