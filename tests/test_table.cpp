@@ -147,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
         heading_case{"no width or 0 is kdf + 8", 128, 6, "$H|3RN|CF|0Lg|",
                      {"  N" + rep(' ', 7) + "F" + rep(' ', 6) + "g" + rep(' ', 13)}, {},
                      {3, 31, 0, 0, 0, 0, 0}},
+        // Digits above 16 are used as 16: the column is 24 wide, also when
+        // kdf + 8 would pass the largest integer.
+        heading_case{"no width with more than 16 digits", 128, 40, "$H|3RN|CF|",
+                     {"  N" + rep(' ', 12) + "F" + rep(' ', 11)}, {}, {3, 27, 0, 0, 0, 0, 0}},
+        heading_case{"no width with the largest digit count", 128, INT32_MAX, "$H|3RN|CF|",
+                     {"  N" + rep(' ', 12) + "F" + rep(' ', 11)}, {}, {3, 27, 0, 0, 0, 0, 0}},
         heading_case{"exactly the line length", 40, 16, "$H|4RN|36Ra|", {"   N" + rj("a", 36)}, {},
                      {4, 40, 0, 0, 0, 0, 0}},
         heading_case{"empty heading text ends the heading", 128, 16, "$H|4RN|10Ra|5R|10Rb|",

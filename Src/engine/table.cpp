@@ -14,6 +14,7 @@
 // Reading the groups back aligns the blocks by row even when a row stops
 // short of the last section (its missing lines are printed blank) or leaves
 // extra lines (they are not printed).
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@ namespace tably_d_m {
 namespace {
 
 constexpr int32_t max_sections = 6;
+constexpr int32_t max_digits = 16;  // most significant digits of a real
 
 // A marker record opening the group of one row.
 constexpr int32_t marker_len = lbufmax + 1;
@@ -185,7 +187,9 @@ void col_head(ctx& c) {
 
   if (w.lentxt - w.ntext - 1 >= 2) {  // width, justification, text
     int32_t n = getint(c);
-    w.hlen = n == 0 ? c.e.kdf + 8 : n;
+    // No width: room for a number in kdf digits, a digits setting above 16
+    // being used as 16.
+    w.hlen = n == 0 ? std::min(c.e.kdf, max_digits) + 8 : n;
     w.hj = w.ntext < w.lentxt ? at(c, ++w.ntext) : '\0';
     return;
   }
