@@ -401,6 +401,20 @@ TEST(Table, ShortRowInItsOwnCallKeepsLaterRowsAligned) {
                                 rep(' ', 24), de("3", 3)}));
 }
 
+// $N in a row ends a first-section line of its own: it gets a blank
+// held-back line, and the text after it is a row of its own.
+TEST(Table, NewLineInARowKeepsTheBlocksAligned) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  tably(e, abcde_row(1));
+  tably(e, "   2        a2$N" + abcde_row(3));
+  tably(e, abcde_row(4));
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), "   2        a2", abc("3", 3), abc("4", 4), de("N", 0),
+                                de("1", 1), rep(' ', 24), de("3", 3), de("4", 4)}));
+}
+
 // A one-section table whose row runs past it: the rest of the row is
 // dropped, and the next table starts from an empty store.
 TEST(Table, EachTableStartsWithAnEmptyStore) {

@@ -145,6 +145,7 @@ void close_message(ctx& c) {
 void tably_error(ctx& c, int32_t ierr, std::string_view errtxt) {
   tably_ty& e = c.e;
   work& w = c.w;
+  const int32_t lenlin = clamp_lenlin(e.lenlin);  // the line length the text was printed with
   // A table open at an input error is finished first, so that its breaks
   // are not mixed with the levels of the report.
   if (e.lentry < 0) {
@@ -152,7 +153,6 @@ void tably_error(ctx& c, int32_t ierr, std::string_view errtxt) {
     e.lentry = 1;
   }
   const int32_t len = static_cast<int32_t>(std::min<std::size_t>(c.text.size(), INT32_MAX - 8));
-  const int32_t lenlin = clamp_lenlin(e.lenlin);  // the line length the text was printed with
   int32_t j = std::min(w.ntext + 2, len);
   int32_t i = j - 1 > lenlin ? j - lenlin : 1;
   const int32_t saved = e.lentry;

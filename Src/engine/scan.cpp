@@ -74,6 +74,17 @@ void dir_H(ctx& c) {
     c.w.linebrk = c.w.lbuf;
 }
 
+// $N ends the line.  In a table row a line in the first section is a row
+// of its own, so the row's held-back lines stay aligned with it.
+void dir_N(ctx& c) {
+  if (c.e.lentry == -1 && c.w.lbuf > 0) {
+    done_table(c);
+    c.w.linebrk = no_break;
+  } else {
+    write_buffer_line(c);
+  }
+}
+
 void dir_K(ctx& c) {
   int32_t n = getint(c);
   if (n > c.e.dblev && c.e.lentry < 2) c.w.lentxt = c.w.ntext;
@@ -153,7 +164,7 @@ bool dispatch(ctx& c) {
     case 'K': dir_K(c); break;
     case 'L': c.e.lenlin = std::min(210, std::max(40, getint(c))); break;
     case 'M': dir_M(c); break;
-    case 'N': write_buffer_line(c); break;
+    case 'N': dir_N(c); break;
     case 'O': tably_error(c, 1, "$O is only allowed as part of vector or matrix output.");
     case 'P': dir_P(c); break;
     case 'Q': dir_Q(c); break;
