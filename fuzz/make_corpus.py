@@ -82,6 +82,8 @@ def write(dirname, header_of, items):
     return n
 
 
-all_texts = list(texts())
+# Texts longer than the binding's 4096-character copy, one just past it.
+long_texts = [b"x" * 4097, (b"word $I and $R, " * 300)[:6000], b"$L40" + b"a rather long text " * 250]
+all_texts = list(texts()) + long_texts
 print("fuzz_tably seeds:", write("tably", lambda t: tably_header(), all_texts))
 print("fuzz_dtably seeds:", write("dtably", dtably_header, all_texts))
