@@ -31,7 +31,9 @@ void dir_S(ctx& c) {
   int64_t n = (lenl - c.w.lbuf) / ew;
   if (n <= 0) {
     if (c.w.lbuf > 0) bufout(c);
-    n = lenl / ew;
+    // What is left in the buffer (a part after a break mark) still heads
+    // every line, so it counts against the line length.
+    n = (lenl - c.w.lbuf) / ew;
   }
 
   // Preamble (at most 250 characters) plus at most lenlin of entries.
