@@ -52,4 +52,27 @@ TEST(FuzzRegression, SparseEntriesAfterABreakMarkKeepToTheLineLength) {
   }
 }
 
+// A heading column whose text holds directives that write lines of their own
+// ($V, $A): a section emitted on the way moved the column's start before
+// the buffer, and laying the column out read and wrote outside it (seen
+// under AddressSanitizer).  The heading stays within the buffer and the
+// record works on afterwards.
+TEST(FuzzRegression, HeadingColumnWithLineWritingDirectivesStaysInTheBuffer) {
+  const double rdat[] = {1.5, -2.25, 3.0};
+  const double rmat[] = {1, 2, 3, 4};
+  const int32_t ix[] = {1};
+  tt::capture cap;
+  tably_ty e;
+  tably(e, "$H|RI|CE|C$Vabcdef$y$A|",
+        {.rdat = std::span<const double>(rdat), .rmat = matrix_view<double>{rmat, 2, 2},
+         .ix = std::span<const int32_t>(ix)});
+  tably(e, "$B");
+  for (const std::string& l : cap.lines()) EXPECT_LE(l.size(), 250u);
+  tably(e, "after the table$N");
+  const lines out = cap.lines();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "after the table");
+  EXPECT_EQ(e.lentry, 1);
+}
+
 }  // namespace

@@ -318,7 +318,9 @@ void bufout_table(ctx& c) {
   const int32_t shift = brk - tbrk(c, 1);
   std::memmove(w.buf + tbrk(c, 1), w.buf + brk, static_cast<std::size_t>(w.lbuf - brk));
   w.lbuf -= shift;
-  w.lbufh -= shift;
+  // A column whose start went out with the section (a directive of the
+  // heading wrote lines of its own) starts again at the buffer's start.
+  w.lbufh = std::max(w.lbufh - shift, int32_t{0});
   ++w.itb;
   if (w.itb > max_sections + 1) tably_error(c, 1, "$H table is way too long");
   if (c.e.lentry == -1) {
