@@ -154,14 +154,14 @@ const matrices mats;
 // The C interface: one record printing to standard output, one to a file
 // opened once (the file may allocate when it is opened, not per line).
 dtably_ty crec, cfile;
-void c_setup() {
+[[maybe_unused]] void c_setup() {
   allocate_dtably_interface(2, 1);
   get_dtably_defaults(&crec);
   get_dtably_defaults(&cfile);
   std::string path = ::testing::TempDir() + "tably_alloc_file.txt";
   open_dtably_files(&cfile, 1, path.c_str());
 }
-void c_calls() {
+[[maybe_unused]] void c_calls() {
   const double r[] = {293.15, 45.5};
   const int i[] = {12};
   const int index_and_value[] = {3, 12};
