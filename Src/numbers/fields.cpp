@@ -28,10 +28,13 @@ int stars(char* out, int w) {
 }
 
 // Right-justifies text[0..n) in w characters, or writes w asterisks.
+// Fields are short: plain loops here, since a copy of unknown length may be
+// inlined as a block move that is slow to start for 10 or 20 characters.
 int place(char* out, int w, const char* text, int n) {
   if (n > w) return stars(out, w);
-  std::memset(out, ' ', static_cast<std::size_t>(w - n));
-  std::memcpy(out + (w - n), text, static_cast<std::size_t>(n));
+  char* p = out;
+  for (char* b = out + (w - n); p < b;) *p++ = ' ';
+  for (int i = 0; i < n; ++i) p[i] = text[i];
   return w;
 }
 
@@ -148,17 +151,44 @@ int put_int(char* out, const field& f, int64_t v) {
   // The magnitude in unsigned arithmetic, so that the most negative value
   // has one too.
   const bool neg = v < 0;
-  const uint64_t mag = neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  uint64_t mag = neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  // Digits backwards from the end of a scratch array, two at a time, in
+  // 32-bit arithmetic as soon as the magnitude fits (every int32 does).
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[24];
-  auto r = std::to_chars(digits, digits + sizeof digits, mag);
-  const int nd = static_cast<int>(r.ptr - digits);
+  char* const end = digits + sizeof digits;
+  char* q = end;
+  while (mag > 0xFFFFFFFFu) {
+    const uint64_t r = mag % 100;
+    mag /= 100;
+    q -= 2;
+    std::memcpy(q, pairs + 2 * r, 2);
+  }
+  uint32_t m32 = static_cast<uint32_t>(mag);
+  while (m32 >= 100) {
+    const uint32_t r = m32 % 100;
+    m32 /= 100;
+    q -= 2;
+    std::memcpy(q, pairs + 2 * r, 2);
+  }
+  if (m32 >= 10) {
+    q -= 2;
+    std::memcpy(q, pairs + 2 * m32, 2);
+  } else {
+    *--q = static_cast<char>('0' + m32);
+  }
+  const int nd = static_cast<int>(end - q);
   const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
   if (len > w) return stars(out, w);
-  char* p = out + (w - len);
-  std::memset(out, ' ', static_cast<std::size_t>(w - len));
+  // Short fields: plain loops (see place).
+  char* p = out;
+  for (char* b = out + (w - len); p < b;) *p++ = ' ';
   if (neg) *p++ = '-';
   for (int i = nd; i < m; ++i) *p++ = '0';
-  std::memcpy(p, digits, static_cast<std::size_t>(nd));
+  while (q < end) *p++ = *q++;
   return w;
 }
 
