@@ -26,17 +26,14 @@ struct matrix_scan {
   bool got0 = false, got0i = false;
 };
 
-void classify(double x, double& rmax, double& rmin, int32_t& neg, bool& got0) {
-  if (x > 0) {
-    rmax = std::max(rmax, x);
-    rmin = std::min(rmin, x);
-  } else if (x < 0) {
-    rmax = std::max(rmax, -x);
-    rmin = std::min(rmin, -x);
-    neg = 1;
-  } else if (x == 0) {
-    got0 = true;
-  }
+// No branch on the sign, which a matrix of mixed signs would mispredict at
+// every other element; a NaN takes part in nothing.
+inline void classify(double x, double& rmax, double& rmin, int32_t& neg, bool& got0) {
+  const double a = std::fabs(x);
+  rmax = a > rmax ? a : rmax;
+  rmin = a > 0 && a < rmin ? a : rmin;
+  neg |= x < 0;
+  got0 |= x == 0;
 }
 
 // A matrix with no element needs no storage and keeps its extents (a matrix
@@ -53,13 +50,10 @@ int32_t extent(int32_t n, const matrix_view<T>& m) {
 // into its column.
 struct int_values {
   field f{};
-  void scan(int32_t v, matrix_scan& s) const {
-    if (v < 0) {
-      s.neg = 1;
-      s.maxv = std::max(s.maxv, -static_cast<int64_t>(v));
-    } else {
-      s.maxv = std::max(s.maxv, static_cast<int64_t>(v));
-    }
+  void scan(int32_t v, matrix_scan& s) const {  // without branches, as classify
+    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    s.maxv = a > s.maxv ? a : s.maxv;
+    s.neg |= v < 0;
   }
   int32_t choose(ctx& c, matrix_scan& s) {
     f = get_formati(s.maxv, s.neg, c.w.iwmin, 2);
