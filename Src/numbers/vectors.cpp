@@ -66,17 +66,14 @@ real_setup vec_setup(const ctx& c, std::span<const double> x) {
   double rmax = 0, rmin = huge_real;
   int32_t neg = 0;
   bool got0 = false;
+  // No branch on the sign, which mixed signs would mispredict at every other
+  // element; a NaN takes part in nothing.
   for (const double v : x) {
-    if (v == 0) {
-      got0 = true;
-    } else if (v > 0) {
-      rmax = std::max(rmax, v);
-      rmin = std::min(rmin, v);
-    } else if (v < 0) {
-      rmax = std::max(rmax, -v);
-      rmin = std::min(rmin, -v);
-      neg = 1;
-    }
+    const double a = std::fabs(v);
+    rmax = a > rmax ? a : rmax;
+    rmin = a > 0 && a < rmin ? a : rmin;
+    neg |= v < 0;
+    got0 |= v == 0;
   }
   real_setup s;
   s.got0 = got0 && neg == 0;
