@@ -6,6 +6,7 @@ that holds a "$" becomes one seed: fuzz_tably's 18-byte header with a usual
 record (line length 128, 16 digits, every array present) followed by the
 text; fuzz_dtably's seeds carry the same text after its own header.  Run it
 again when tests are added:  python3 fuzz/make_corpus.py
+Files named regress-* are inputs that once found a fault; they are kept.
 """
 import hashlib
 import pathlib
@@ -72,7 +73,8 @@ def write(dirname, header_of, items):
     d = root / "fuzz" / "corpus" / dirname
     d.mkdir(parents=True, exist_ok=True)
     for old in d.iterdir():
-        old.unlink()
+        if not old.name.startswith("regress-"):  # inputs that found faults stay
+            old.unlink()
     n = 0
     for t in items:
         data = header_of(t) + t
