@@ -15,10 +15,14 @@
 //        past the threads), bit 2: the    11-14 one byte per group: rows and
 //        record is never initialised,          columns of a matrix, insert-text
 //        bit 3: every other call uses a        length, which out-of-range count
-//        copy of the record (same slot)   15  bits 0-1 munit (6, 0, 7), 2-3 eunit
+//        copy of the record (same slot)   15  bits 0-1 munit (6, 0, 7), 2-3 eunit,
+//                                              4-6 output files (see file_ops)
 //                                         16-17 seed of the values
 //                                         18- the texts, separated by NUL bytes
+#include <unistd.h>
+
 #include <climits>
+#include <cstdlib>
 #include <complex>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +86,27 @@ void call(dtably_ty* e, const char* s, const group* g, int n, A... args) {
   }
 }
 
+// Output files of the record: 0 none; 1 to 3 the task of that number on a
+// file in the temporary directory; 4 task 0; 5 an undefined task; 6 a name
+// longer than the binding keeps; 7 a file that cannot be opened.  (Lines
+// written to files are not checked.)
+void file_ops(dtably_ty& e, unsigned op) {
+  static const std::string dir = [] {
+    const char* t = std::getenv("TMPDIR");
+    return std::string(t && *t ? t : "/tmp") + "/";
+  }();
+  static const std::string name = dir + "tably_fuzz_" + std::to_string(getpid()) + ".txt";
+  static const std::string long_name = dir + std::string(140, 'n');
+  switch (op) {
+    case 1: case 2: case 3: open_dtably_files(&e, static_cast<int>(op), name.c_str()); break;
+    case 4: open_dtably_files(&e, 0, name.c_str()); break;
+    case 5: open_dtably_files(&e, 5, name.c_str()); break;
+    case 6: open_dtably_files(&e, 3, long_name.c_str()); break;
+    case 7: open_dtably_files(&e, 1, "/nonexistent-directory/tably.txt"); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -109,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // slot numbers, so that it can be replayed on its own.
   for (int32_t k = 0; k < dtablycall_m::maxstructs; ++k) dtablycall_m::SE[k] = tably_d_m::tably_ty{};
   dtablycall_m::u = tably_d_m::tably_ty{};
+  dtablycall_m::u.lstop = 9;  // the binding's own reports do not end the process either
   dtablycall_m::cindex = cindex_after_setup;
 
   dtably_ty e = pristine;
@@ -177,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   dtably_ty copy = e;
+  file_ops(e, (h[15] >> 4) & 7);
   int calls = 0;
   std::string text;
   while (calls < max_calls) {
@@ -191,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Whatever is still open in the slot (a table, a message) is closed.
   e.dblev = 3;
   dtably(&e, "$B", 0);
+  close_dtably_files(&e);
   units.verdict();
   return 0;
 }
