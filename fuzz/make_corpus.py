@@ -65,8 +65,11 @@ def dtably_header(t):
     # chosen by the text: m_ix (3), m_rmat (5 x 15), m_zdat (6), m_zmat
     # (5 x 10) or m_ptext (3 characters).
     fourth = [(0x36, 0), (0x11, 0xF5), (0x62, 0), (0x13, 0xA5), (0x07, 3)]
-    g4, x4 = fourth[hashlib.sha1(t).digest()[0] % len(fourth)]
-    return bytes([127, 0, 36, 3, 3, 0, 4, 0xE4, 0xC0, 0x15, g4, 0, 0, 0xF5, x4, 0, 1, 0])
+    digest = hashlib.sha1(t).digest()
+    g4, x4 = fourth[digest[0] % len(fourth)]
+    # One seed in four also opens output files (fuzz_dtably's file_ops 0 to 7).
+    files = digest[1] % 32 if digest[1] % 32 < 8 else 0
+    return bytes([127, 0, 36, 3, 3, 0, 4, 0xE4, 0xC0, 0x15, g4, 0, 0, 0xF5, x4, files << 4, 1, 0])
 
 
 def write(dirname, header_of, items):
