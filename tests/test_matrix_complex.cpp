@@ -66,7 +66,7 @@ TEST(MatrixComplex, ZeroRulesPerPart) {
     std::vector<cplx> z;
     std::string row;
   } cases[] = {
-      // Real parts 1 and 2: fixed 6.3; imaginary 0.5: fixed 6.4.
+      // Real values 1 and 2: fixed 6.3; imaginary 0.5: fixed 6.4.
       {"negative zero imaginary part", {{1, -0.0}, {2, 0.5}}, "Row 1 ( 1.000,0.0000) ( 2.000,0.5000)"},
       {"negative zero real part", {{-0.0, -0.0}, {2, 0.5}}, "Row 1 ( 0.000,0.0000) ( 2.000,0.5000)"},
       {"negative imaginary part present", {{1, -0.0}, {2, -0.5}}, "Row 1 ( 1.000,-.0000) ( 2.000,-.5000)"},
