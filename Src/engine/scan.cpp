@@ -233,65 +233,49 @@ int32_t getint(ctx& c) {
   return static_cast<int32_t>(sign * result);
 }
 
+namespace {
+
+// Sizes an optional array on its first use in a call: its size goes to bnd
+// and its cursor starts at 0.  False when the array is absent.
+template <class Array>
+bool size_array(work& w, const std::optional<Array>& a, int32_t& bnd, int32_t* cursor) {
+  if (bnd != unsized) return true;
+  if (!a) return false;
+  bnd = size_of(a->size());
+  if (cursor) *cursor = 0;
+  if (bnd == 0) w.errdat = 0;
+  return true;
+}
+
+// The next element of an array through its cursor; input error 5 when the
+// data is used up.
+template <class Array>
+auto take(ctx& c, std::string_view atext, const std::optional<Array>& a, int32_t& bnd, int32_t& cursor) {
+  arrchk(c, atext);
+  if (cursor >= bnd) {
+    c.w.errdat = bnd;
+    tably_error(c, 5, atext.substr(1));
+  }
+  return (*a)[static_cast<std::size_t>(cursor++)];
+}
+
+}  // namespace
+
 void arrchk(ctx& c, std::string_view atext) {
   work& w = c.w;
+  bool present = false;
   switch (atext[0]) {
-    case 'I':
-      if (w.bndi != unsized) return;
-      if (!c.d.idat) break;
-      w.bndi = size_of(c.d.idat->size());
-      w.nidat = 0;
-      if (w.bndi == 0) w.errdat = 0;
-      return;
-    case 'R':
-      if (w.bndr != unsized) return;
-      if (!c.d.rdat) break;
-      w.bndr = size_of(c.d.rdat->size());
-      w.nrdat = 0;
-      if (w.bndr == 0) w.errdat = 0;
-      return;
-    case 'Z':
-      if (w.bndz != unsized) return;
-      if (!c.d.zdat) break;
-      w.bndz = size_of(c.d.zdat->size());
-      w.nzdat = 0;
-      if (w.bndz == 0) w.errdat = 0;
-      return;
-    case 'X':
-      if (w.bndx != unsized) return;
-      if (!c.d.ix) break;
-      w.bndx = size_of(c.d.ix->size());
-      return;
+    case 'I': present = size_array(w, c.d.idat, w.bndi, &w.nidat); break;
+    case 'R': present = size_array(w, c.d.rdat, w.bndr, &w.nrdat); break;
+    case 'Z': present = size_array(w, c.d.zdat, w.bndz, &w.nzdat); break;
+    case 'X': present = size_array(w, c.d.ix, w.bndx, nullptr); break;
   }
-  tably_error(c, 2, atext);
+  if (!present) tably_error(c, 2, atext);
 }
 
-int32_t next_idat(ctx& c) {
-  arrchk(c, "Iidat");
-  if (c.w.nidat >= c.w.bndi) {
-    c.w.errdat = c.w.bndi;
-    tably_error(c, 5, "idat");
-  }
-  return (*c.d.idat)[static_cast<std::size_t>(c.w.nidat++)];
-}
-
-double next_rdat(ctx& c) {
-  arrchk(c, "Rrdat");
-  if (c.w.nrdat >= c.w.bndr) {
-    c.w.errdat = c.w.bndr;
-    tably_error(c, 5, "rdat");
-  }
-  return (*c.d.rdat)[static_cast<std::size_t>(c.w.nrdat++)];
-}
-
-std::complex<double> next_zdat(ctx& c) {
-  arrchk(c, "Zzdat");
-  if (c.w.nzdat >= c.w.bndz) {
-    c.w.errdat = c.w.bndz;
-    tably_error(c, 5, "zdat");
-  }
-  return (*c.d.zdat)[static_cast<std::size_t>(c.w.nzdat++)];
-}
+int32_t next_idat(ctx& c) { return take(c, "Iidat", c.d.idat, c.w.bndi, c.w.nidat); }
+double next_rdat(ctx& c) { return take(c, "Rrdat", c.d.rdat, c.w.bndr, c.w.nrdat); }
+std::complex<double> next_zdat(ctx& c) { return take(c, "Zzdat", c.d.zdat, c.w.bndz, c.w.nzdat); }
 
 int32_t ix_at(ctx& c, int32_t k) {
   arrchk(c, "Xix");
