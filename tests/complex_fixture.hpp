@@ -15,6 +15,8 @@
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
+using tt::contains_in_order;
+using tt::join;
 using cplx = std::complex<double>;
 
 namespace complex_fixture {
@@ -36,16 +38,6 @@ lines_t run(const input& in, int lstop = 3) {
   if (in.z) d.zdat = std::span<const cplx>(*in.z);
   tably(e, in.text, d);
   return cap.lines();
-}
-
-std::string join(const lines_t& l) {
-  std::string s;
-  for (const auto& x : l) s += "[" + x + "]\n";
-  return s;
-}
-
-bool contains_in_order(const lines_t& got, const lines_t& want) {
-  return std::search(got.begin(), got.end(), want.begin(), want.end()) != got.end();
 }
 
 struct out_case {

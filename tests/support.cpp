@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tably/tably.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -39,6 +40,16 @@ const bool guard_installed = [] {
 }();
 
 }  // namespace
+
+std::string join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& x : lines) s += "[" + x + "]\n";
+  return s;
+}
+
+bool contains_in_order(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  return std::search(got.begin(), got.end(), want.begin(), want.end()) != got.end();
+}
 
 std::vector<std::string> split_lines(const std::string& s) {
   std::vector<std::string> out;

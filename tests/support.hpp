@@ -45,6 +45,11 @@ child_result run_in_child(const std::function<void()>& fn);
 std::vector<std::string> read_lines(std::FILE* f);
 std::vector<std::string> split_lines(const std::string& s);
 
+// Lines in brackets, one a line: a failure message that shows trailing blanks.
+std::string join(const std::vector<std::string>& lines);
+// True when `want` stands in `got` as a run of consecutive lines.
+bool contains_in_order(const std::vector<std::string>& got, const std::vector<std::string>& want);
+
 inline std::string rep(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
 
 }  // namespace tt

@@ -11,6 +11,8 @@
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
+using tt::contains_in_order;
+using tt::join;
 
 namespace {
 
@@ -35,16 +37,6 @@ lines_t run(const input& in, int lstop = 3) {
   if (in.ix) d.ix = std::span<const int32_t>(*in.ix);
   tably(e, in.text, d);
   return cap.lines();
-}
-
-std::string join(const lines_t& l) {
-  std::string s;
-  for (const auto& x : l) s += "[" + x + "]\n";
-  return s;
-}
-
-bool contains_in_order(const lines_t& got, const lines_t& want) {
-  return std::search(got.begin(), got.end(), want.begin(), want.end()) != got.end();
 }
 
 // Index width 2, value field fixed of width 7 with 4 decimals with digits 4,

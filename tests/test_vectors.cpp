@@ -14,6 +14,8 @@
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
+using tt::contains_in_order;
+using tt::join;
 
 namespace {
 
@@ -36,16 +38,6 @@ lines_t run(const input& in, int lstop = 3) {
   if (in.i) d.idat = std::span<const int32_t>(*in.i);
   tably(e, in.text, d);
   return cap.lines();
-}
-
-bool contains_in_order(const lines_t& got, const lines_t& want) {
-  return std::search(got.begin(), got.end(), want.begin(), want.end()) != got.end();
-}
-
-std::string join(const lines_t& l) {
-  std::string s;
-  for (const auto& x : l) s += "[" + x + "]\n";
-  return s;
 }
 
 const std::vector<double> rdat6 = {0, -0.0, 17.123456789, -0.17123456789, 4123456.789,

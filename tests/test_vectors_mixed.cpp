@@ -12,6 +12,8 @@
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
+using tt::contains_in_order;
+using tt::join;
 
 namespace {
 
@@ -35,12 +37,6 @@ lines_t run(const input& in) {
   if (in.ix) d.ix = std::span<const int32_t>(*in.ix);
   tably(e, in.text, d);
   return cap.lines();
-}
-
-std::string join(const lines_t& l) {
-  std::string s;
-  for (const auto& x : l) s += "[" + x + "]\n";
-  return s;
 }
 
 const std::vector<int32_t> idat16 = {0, 0, 17, -17, 8922, -8922, 7, 123, 5, -12, 16, -26, 13, 267, 48, 9};
