@@ -55,16 +55,22 @@ field read_user_int_spec(ctx& c) {
   return f;
 }
 
+// Input error 5 unless the count of the directive finds that many values
+// left after the cursor.
+void need_values(ctx& c, int32_t cursor, int32_t bnd, std::string_view name) {
+  if (int64_t{cursor} + c.w.num > bnd) {
+    c.w.errdat = bnd;
+    tably_error(c, 5, name);
+  }
+}
+
 // n more values of rdat (idat) in the user real (integer) field.  A field
 // that would pass the line length starts a new line; the count is checked
 // against the data first, so that nothing is printed when it is too large.
 void g_output(ctx& c) {
   if (!c.w.has_fmtg) tably_error(c, 7, "G");
   arrchk(c, "Rrdat");
-  if (int64_t{c.w.nrdat} + c.w.num > c.w.bndr) {
-    c.w.errdat = c.w.bndr;
-    tably_error(c, 5, "rdat");
-  }
+  need_values(c, c.w.nrdat, c.w.bndr, "rdat");
   for (int32_t i = 0; i < c.w.num; ++i) {
     if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwg > c.e.lenlin) bufout(c);
     double x = next_rdat(c);
@@ -76,10 +82,7 @@ void g_output(ctx& c) {
 void j_output(ctx& c) {
   if (!c.w.has_fmtj) tably_error(c, 7, "J");
   arrchk(c, "Iidat");
-  if (int64_t{c.w.nidat} + c.w.num > c.w.bndi) {
-    c.w.errdat = c.w.bndi;
-    tably_error(c, 5, "idat");
-  }
+  need_values(c, c.w.nidat, c.w.bndi, "idat");
   for (int32_t i = 0; i < c.w.num; ++i) {
     if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwj > c.e.lenlin) bufout(c);
     append_int(c, c.w.fmtj, next_idat(c));
