@@ -16,6 +16,8 @@
 
 #include <stdint.h>
 
+#include "tably/export.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -62,19 +64,19 @@ typedef enum TABLY_ENUMERATIONS {
 } TABLY_ENUMERATIONS;
 
 /* Creates maxcstructs record slots and maxcthreads thread buffers. */
-void allocate_dtably_interface(int maxcstructs, int maxcthreads);
+TABLY_API void allocate_dtably_interface(int maxcstructs, int maxcthreads);
 /* Gives a record its defaults and binds it to the next record slot. */
-void get_dtably_defaults(dtably_ty *s);
+TABLY_API void get_dtably_defaults(dtably_ty *s);
 /* Releases the record slots and thread buffers. */
-void deallocate_dtably_interface(void);
+TABLY_API void deallocate_dtably_interface(void);
 
 /* Prints the text s with the engine; the option list ends with 0. */
-void dtably(dtably_ty *e, const char *s, ...);
+TABLY_API void dtably(dtably_ty *e, const char *s, ...);
 
 /* The bridge that dtably() calls: counts (or rows and columns) and addresses
  * of every kind of data, then the insert text and its length.  A count of 0
  * (rows of 0 for a matrix) means the array is absent. */
-void calldtably(dtably_ty *e, const char *string, int slen,
+TABLY_API void calldtably(dtably_ty *e, const char *string, int slen,
                 int nd, const double *d,
                 int mda, int nda, const double *da,
                 int nz, const double *z,
@@ -86,9 +88,9 @@ void calldtably(dtably_ty *e, const char *string, int slen,
 
 /* Output files of a record.  task 0: errors to standard error; 1: the file
  * takes ordinary output; 2: the file takes error output; 3: both. */
-void open_dtably_files(dtably_ty *s, int task, const char *file_name);
+TABLY_API void open_dtably_files(dtably_ty *s, int task, const char *file_name);
 /* Closes the files opened for the record (never standard output or error). */
-void close_dtably_files(dtably_ty *s);
+TABLY_API void close_dtably_files(dtably_ty *s);
 
 #ifdef __cplusplus
 }

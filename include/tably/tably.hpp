@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "tably/export.h"
+
 namespace tably_d_m {
 
 // The options-and-state record.  The first eleven fields are the caller's;
@@ -62,24 +64,24 @@ struct tably_data {
 };
 
 // Sets the record's name: the first 32 characters of `name`, blank-padded.
-void set_ename(tably_ty& e, std::string_view name);
+TABLY_API void set_ename(tably_ty& e, std::string_view name);
 
 // The engine: prints `text` with its directives, using the record `e`.
-void tably(tably_ty& e, std::string_view text, const tably_data& data = {});
+TABLY_API void tably(tably_ty& e, std::string_view text, const tably_data& data = {});
 
 // Output units.  6 is standard output and 0 standard error until attached
 // elsewhere.  Lines written to a unit that names no open stream go to
 // standard error.
-void attach_unit(int32_t unit, std::FILE* stream);  // route a unit to a caller's stream
-void detach_unit(int32_t unit);                     // forget a unit (never closes the stream)
+TABLY_API void attach_unit(int32_t unit, std::FILE* stream);  // route a unit to a caller's stream
+TABLY_API void detach_unit(int32_t unit);                     // forget a unit (never closes the stream)
 // Opens `name` for writing with REPLACE semantics (created, or emptied) as a
 // new unit, never 0 or 6.  Returns the unit, or 0 with `status` set (errno).
-int32_t open_unit(const char* name, int32_t& status);
+TABLY_API int32_t open_unit(const char* name, int32_t& status);
 // Closes a unit opened by open_unit; returns 0 or a status code.
-int32_t close_unit(int32_t unit);
-std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr
-void flush_unit(int32_t unit);
-void flush_all_units();
-void write_line(int32_t unit, const char* chars, std::size_t n);
+TABLY_API int32_t close_unit(int32_t unit);
+TABLY_API std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr
+TABLY_API void flush_unit(int32_t unit);
+TABLY_API void flush_all_units();
+TABLY_API void write_line(int32_t unit, const char* chars, std::size_t n);
 
 }  // namespace tably_d_m
