@@ -415,6 +415,18 @@ TEST(Table, NewLineInARowKeepsTheBlocksAligned) {
                                 de("1", 1), rep(' ', 24), de("3", 3), de("4", 4)}));
 }
 
+// $N in a held-back section: both lines of the row's second section are
+// printed in that section's block.
+TEST(Table, NewLineInAHeldBackSectionKeepsBothLines) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, abcde_heading);
+  tably(e, "   1        a1        b1        c1        d1$N        e1");
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), de("N", 0), "   1        d1" + rep(' ', 10),
+                                "        e1" + rep(' ', 14)}));
+}
+
 // A one-section table whose row runs past it: the rest of the row is
 // dropped, and the next table starts from an empty store.
 TEST(Table, EachTableStartsWithAnEmptyStore) {
@@ -431,25 +443,6 @@ TEST(Table, EachTableStartsWithAnEmptyStore) {
   tably(e, "$B");
   EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1", abc("N", 0), abc("1", 1),
                                 de("N", 0), de("1", 1)}));
-}
-
-// With every unit slot taken the scratch store cannot be opened.
-TEST(Table, ScratchStoreThatCannotBeOpened) {
-  tt::capture cap;
-  std::vector<int32_t> taken;
-  for (int32_t u = 5000; u < 5200; ++u) {
-    attach_unit(u, stdout);
-    if (unit_stream(u) != stdout) break;
-    taken.push_back(u);
-  }
-  tably_ty e = record(40);
-  tably(e, abcde_heading);
-  for (int32_t u : taken) detach_unit(u);
-  EXPECT_EQ(cap.lines(), cat({{abc("N", 0)},
-                              report("   N         de|", abcde_heading, abcde_heading,
-                                     "Error on open of needed scratch file.", 40)}));
-  EXPECT_EQ(e.sunit, 0);
-  EXPECT_EQ(e.lentry, 1);
 }
 
 // The default thresholds stop the program at an input error in a heading.

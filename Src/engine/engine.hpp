@@ -43,6 +43,9 @@ struct work {
   char csh = 0, hj = 0;
   // Repeated section $Y ... $y.
   int32_t numr = 0, ntextr = 0;
+  // Lines for ounit go to the record's scratch store (the later sections of
+  // a table row or heading) instead of to the unit.
+  bool to_store = false;
   // User formats of this call.
   bool has_fmtg = false, has_fmtj = false, has_fmtz = false;
   field fmtg{}, fmtj{}, fmtz1{}, fmtz2{};
@@ -88,6 +91,9 @@ void done(ctx& c);            // end of a text
 // Writes buffer positions 1 to lbuf as one line to ounit (an empty line when
 // lbuf is 0), empties the buffer and clears the break mark.
 void write_buffer_line(ctx& c);
+// Writes one line to ounit, or to the scratch store while a table's later
+// sections are being written.  Every line of the engine for ounit goes here.
+void out_line(ctx& c, const char* chars, std::size_t n);
 
 // ---- Scanner services (scan.cpp).
 int32_t getint(ctx& c);

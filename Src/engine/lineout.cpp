@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.hpp"
+#include "engine/store.hpp"
 
 namespace tably_d_m {
 
@@ -89,7 +90,7 @@ void bufout_ordinary(ctx& c) {
     }
   }
   if (l < 0) l = 0;
-  write_line(c.e.ounit, w.buf, static_cast<std::size_t>(l));
+  out_line(c, w.buf, static_cast<std::size_t>(l));
   int32_t p = l + 1;
   while (p <= w.lbuf && w.buf[p - 1] == ' ') ++p;
   int32_t rest = w.lbuf - p + 1;
@@ -103,12 +104,20 @@ void done(ctx& c) {
     done_table(c);
     return;
   }
-  if (c.w.lbuf != 0) write_line(c.e.ounit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+  if (c.w.lbuf != 0) out_line(c, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
   if (c.e.lentry == 2 || c.e.lentry == 3) close_message(c);
 }
 
+// A store line belongs to the section being written, the one before itb.  A
+// line the store cannot take (memory ran out) is printed at once rather
+// than lost.
+void out_line(ctx& c, const char* chars, std::size_t n) {
+  if (c.w.to_store && store_line(c.e.sunit, c.w.itb - 1, chars, n)) return;
+  write_line(c.w.to_store ? c.e.munit : c.e.ounit, chars, n);
+}
+
 void write_buffer_line(ctx& c) {
-  write_line(c.e.ounit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+  out_line(c, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
   c.w.lbuf = 0;
   c.w.linebrk = no_break;
 }

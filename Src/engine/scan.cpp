@@ -104,6 +104,7 @@ void dir_T(ctx& c) {
 void dir_U(ctx& c) {
   int32_t n = getint(c);
   c.e.ounit = n == 0 ? c.e.munit : n;
+  c.w.to_store = false;  // the unit chosen now, even inside a table's later sections
 }
 
 void dir_Y(ctx& c) {

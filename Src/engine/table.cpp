@@ -3,23 +3,20 @@
 // columns do not fit the line, the table is split into up to six sections,
 // each repeating the label column tbrk(1).  tbrk(s + 1) is the width of the
 // lines of section s (0: no such section).  Section 1 of the heading and of
-// every row is printed at once; the later sections wait in a scratch store
-// and are printed block after block when the table ends.
+// every row is printed at once; the later sections wait in the record's
+// scratch store (store.cpp) and are printed block after block when the
+// table ends.
 //
-// The scratch store is a temporary file registered as an output unit, so
-// that the ordinary line output (ounit) can write section lines into it.
-// Its records are grouped: first the heading's later sections, then one
-// group per row, each group opened by a marker record.  The marker is longer
-// than any line the buffer can produce, so no section line is taken for one.
-// Reading the groups back aligns the blocks by row even when a row stops
-// short of the last section (its missing lines are printed blank) or leaves
-// extra lines (they are not printed).
+// Each line in the store carries its section.  The heading's lines come
+// first, then one group per row, each opened by a group record.  Reading the
+// groups back aligns the blocks by row even when a row stops short of a
+// section (its missing line is printed blank).
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/engine.hpp"
+#include "engine/store.hpp"
 
 namespace tably_d_m {
 
@@ -28,93 +25,62 @@ namespace {
 constexpr int32_t max_sections = 6;
 constexpr int32_t max_digits = 16;  // most significant digits of a real
 
-// A marker record opening the group of one row.
-constexpr int32_t marker_len = lbufmax + 1;
-struct marker_text {
-  char chars[marker_len];
-  constexpr marker_text() : chars{} {
-    for (char& ch : chars) ch = '=';
-  }
-};
-constexpr marker_text row_marker{};
-
 int32_t& tbrk(ctx& c, int32_t i) { return c.e.tbrk[i - 1]; }
 
 // ---- Scratch store.
 
-// Opens the store unless it is open; false when it cannot be had.
+// Claims the record's store unless it has one; false when none can be had.
 bool try_open_store(ctx& c) {
   if (c.e.sunit != 0) return true;
-  std::FILE* f = std::tmpfile();
-  int32_t unit = f ? attach_new_unit(f) : 0;
-  if (unit == 0) {
-    if (f) std::fclose(f);
-    return false;
-  }
-  c.e.sunit = unit;
-  return true;
+  c.e.sunit = claim_store();
+  return c.e.sunit != 0;
 }
 
 void open_store(ctx& c) {
   if (!try_open_store(c)) tably_error(c, 1, "Error on open of needed scratch file.");
 }
 
-// Closes (and so deletes) the store; lines still aimed at it go to munit.
-void release_store(ctx& c) {
+// Gives the store back; nothing more goes to it.
+void drop_store(ctx& c) {
+  c.w.to_store = false;
   if (c.e.sunit == 0) return;
-  if (c.e.ounit == c.e.sunit) c.e.ounit = c.e.munit;
-  close_unit(c.e.sunit);
+  release_store(c.e.sunit);
   c.e.sunit = 0;
 }
 
-// Reads one record of the store: its first `width` characters go to `out`
-// (the rest of a shorter record is blank).  Returns the record's full length,
-// or -1 at the end of the store.
-int32_t read_record(std::FILE* f, char* out, int32_t width) {
-  int ch = std::getc(f);
-  if (ch == EOF) return -1;
-  int32_t n = 0;
-  while (ch != EOF && ch != '\n') {
-    if (n < width) out[n] = static_cast<char>(ch);
-    ++n;
-    ch = std::getc(f);
+// A held-back line on munit, filled out with blanks to its section's width.
+void print_held_line(ctx& c, std::string_view text, int32_t width) {
+  if (static_cast<int32_t>(text.size()) >= width) {
+    write_line(c.e.munit, text.data(), text.size());
+    return;
   }
-  if (n < width) std::memset(out + n, ' ', static_cast<std::size_t>(width - n));
-  return n;
+  char line[lbufmax + 6];
+  std::memcpy(line, text.data(), text.size());
+  std::memset(line + text.size(), ' ', static_cast<std::size_t>(width) - text.size());
+  write_line(c.e.munit, line, static_cast<std::size_t>(width));
 }
 
 // Prints held-back section `sec` (2 to 6) of the heading and of every row as
-// one block on munit, each line tbrk(sec + 1) characters wide.  Line i of
-// the block is record sec - 1 of group i.
-void print_block(ctx& c, std::FILE* f, int32_t sec) {
+// one block on munit, each line at least tbrk(sec + 1) characters wide.  A
+// group without a line of that section gets a blank line.
+void print_block(ctx& c, int32_t sec) {
   const int32_t width = tbrk(c, sec + 1);
-  const int32_t want = sec - 1;  // record number within a group
-  char line[lbufmax + 6];
-  char rec[lbufmax + 6];
-  std::rewind(f);
-  int32_t pos = 0;  // records of the current group read so far
   bool printed = false;
-  auto close_group = [&] {
-    if (!printed) {
-      std::memset(line, ' ', static_cast<std::size_t>(width));
-      write_line(c.e.munit, line, static_cast<std::size_t>(width));
-    }
+  auto end_group = [&] {
+    if (!printed) print_held_line(c, {}, width);
+    printed = false;
   };
-  for (;;) {
-    int32_t n = read_record(f, rec, width);
-    if (n < 0) break;
-    if (n > lbufmax) {  // a row's group begins
-      close_group();
-      pos = 0;
-      printed = false;
-      continue;
-    }
-    if (++pos == want) {
-      write_line(c.e.munit, rec, static_cast<std::size_t>(width));
+  store_reader r = read_store(c.e.sunit);
+  store_record rec;
+  while (r.next(rec)) {
+    if (rec.sec == 0) {
+      end_group();
+    } else if (rec.sec == sec) {
+      print_held_line(c, rec.text, width);
       printed = true;
     }
   }
-  close_group();
+  end_group();
 }
 
 // ---- Heading columns.
@@ -217,8 +183,7 @@ void end_row(ctx& c) {
       w.lbuf = 0;
       return;
     }
-    if (w.itb == 2 && c.e.brk_lines > 0 && c.e.sunit != 0)
-      write_line(c.e.sunit, row_marker.chars, marker_len);
+    if (w.itb == 2 && c.e.brk_lines > 0 && c.e.sunit != 0) store_group(c.e.sunit);
   }
   write_buffer_line(c);
 }
@@ -237,12 +202,12 @@ void flush_row(ctx& c) {
       return;
     }
     if (w.itb == max_sections + 1) {  // past the sixth section: the rest is lost
-      write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
+      out_line(c, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
       w.lbuf = 0;
       return;
     }
     if (!try_open_store(c)) {  // no store to be had: only this section is kept
-      write_line(c.e.ounit, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
+      out_line(c, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
       w.lbuf = 0;
       return;
     }
@@ -262,7 +227,7 @@ void heading_start(ctx& c) {
     w.ntext = w.lentxt;
     return;
   }
-  release_store(c);  // every table starts with an empty store
+  drop_store(c);  // every table starts with an empty store
   c.e.lentry = -2;
   w.itb = 1;
   w.csh = at(c, ++w.ntext);
@@ -314,7 +279,7 @@ void bufout_table(ctx& c) {
     std::memset(w.buf + w.lbuf, ' ', static_cast<std::size_t>(brk - w.lbuf));
     w.lbuf = brk;
   }
-  write_line(c.e.ounit, w.buf, static_cast<std::size_t>(brk));
+  out_line(c, w.buf, static_cast<std::size_t>(brk));
   const int32_t shift = brk - tbrk(c, 1);
   std::memmove(w.buf + tbrk(c, 1), w.buf + brk, static_cast<std::size_t>(w.lbuf - brk));
   w.lbuf -= shift;
@@ -333,11 +298,10 @@ void bufout_table(ctx& c) {
     tbrk(c, w.itb) = w.lbufh;
     set_brk_lines(c);
   }
-  if (c.e.ounit != c.e.sunit || c.e.sunit == 0) {
+  if (!w.to_store) {
     open_store(c);
-    c.e.ounit = c.e.sunit;
-    if (c.e.lentry == -1 && w.itb == 3 && c.e.brk_lines > 0)
-      write_line(c.e.sunit, row_marker.chars, marker_len);  // this row's group
+    w.to_store = true;
+    if (c.e.lentry == -1 && w.itb == 3 && c.e.brk_lines > 0) store_group(c.e.sunit);  // this row's group
   }
 }
 
@@ -351,18 +315,14 @@ void done_table(ctx& c) { end_row(c); }
 void finish_table(ctx& c) {
   if (c.e.lentry < -1) {
     c.e.brk_lines = 0;
-    release_store(c);
+    drop_store(c);
     return;
   }
   flush_row(c);
-  if (c.e.brk_lines > 0 && c.e.sunit != 0) {
-    if (std::FILE* f = unit_stream(c.e.sunit)) {
-      std::fflush(f);
-      for (int32_t sec = 2; sec <= c.e.brk_lines + 1; ++sec) print_block(c, f, sec);
-    }
-  }
+  if (c.e.brk_lines > 0 && c.e.sunit != 0)
+    for (int32_t sec = 2; sec <= c.e.brk_lines + 1; ++sec) print_block(c, sec);
   c.e.brk_lines = 0;
-  release_store(c);
+  drop_store(c);
 }
 
 }  // namespace tably_d_m

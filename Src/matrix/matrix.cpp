@@ -186,7 +186,7 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
       put_label(cols, col, p + lead);
       p += iw;
     }
-    write_line(c.e.ounit, line, static_cast<std::size_t>(p - line));
+    out_line(c, line, static_cast<std::size_t>(p - line));
 
     // Row lines; the row texts start again in every block.
     rows.krm = rows.krm_first;
@@ -194,7 +194,7 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
       take_label_texts(c, rows);
       p = line + put_label(rows, r, line);
       for (int32_t col = c0; col <= c1; ++col) p = values.put(p, trans ? m(col, r) : m(r, col), s);
-      write_line(c.e.ounit, line, static_cast<std::size_t>(p - line));
+      out_line(c, line, static_cast<std::size_t>(p - line));
     }
   }
 }

@@ -54,7 +54,7 @@ void dir_S(ctx& c) {
       len += put_real(line + len, vs.f, vs.got0 ? std::fabs(x) : x);
       line[len++] = ')';
     }
-    write_line(c.e.ounit, line, static_cast<std::size_t>(len));
+    out_line(c, line, static_cast<std::size_t>(len));
     c.w.nidat += static_cast<int32_t>(k);
     c.w.nrdat += static_cast<int32_t>(k);
   }

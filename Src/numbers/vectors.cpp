@@ -168,7 +168,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
     const int64_t cnt = std::min(per_line, size - cursor);
     int32_t len = put_label(line, lab, cursor + lab.s);
     for (int64_t e = 0; e < cnt; ++e) len += put_elem(el, cursor + e, line + len);
-    write_line(c.e.ounit, line, static_cast<std::size_t>(len));
+    out_line(c, line, static_cast<std::size_t>(len));
     cursor += static_cast<int32_t>(cnt);
   }
 }
