@@ -31,16 +31,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(failed)
     message(FATAL_ERROR "demo golden test failed")
   endif()
-else()
+elseif(TARGET cttably)
   add_test(NAME demo_golden
     COMMAND ${CMAKE_COMMAND}
       -DCTTABLY=$<TARGET_FILE:cttably>
       -DGOLDEN=${CMAKE_CURRENT_LIST_DIR}/golden/cttably.out
       -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/cttably.actual.out
       -P ${CMAKE_CURRENT_LIST_FILE})
-  # Until the C demonstration program is in Drivers/, cttably is the small
-  # C++ example, which cannot match.
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/Drivers/cttably.c)
-    set_tests_properties(demo_golden PROPERTIES DISABLED TRUE)
-  endif()
 endif()

@@ -1,7 +1,7 @@
 # Outside programs built against an installed copy: the project is installed
 # into a fresh prefix under the build tree, then a CMake project that uses
-# find_package(tably) and a plain C program compiled with the flags of
-# pkg-config are built against that copy and run.
+# find_package(tably) (with C and C++, and with C alone) and a plain C program
+# compiled with the flags of pkg-config are built against that copy and run.
 add_test(NAME install_consumers
   COMMAND ${CMAKE_COMMAND}
     -DBUILD_DIR=${PROJECT_BINARY_DIR}
@@ -12,5 +12,7 @@ add_test(NAME install_consumers
     -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
     -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DSANITIZE=${TABLY_SANITIZE}
+    -DSHARED=$<STREQUAL:${tably_type},SHARED_LIBRARY>
+    -DREADELF=${CMAKE_READELF}
     -P ${CMAKE_CURRENT_SOURCE_DIR}/install/check.cmake)
 set_tests_properties(install_consumers PROPERTIES TIMEOUT 300)
