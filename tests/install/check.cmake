@@ -1,34 +1,17 @@
 # Run by the test install_consumers (cmake -P).  Installs the build tree
 # BUILD_DIR into WORK_DIR/prefix, builds the outside programs of SOURCE_DIR
 # against that copy alone, runs them and compares what they print.  SHARED
-# tells whether the library is shared.
+# tells whether the library is shared; SANITIZE_FLAGS are the -fsanitize
+# options it was built with, which every program linking it needs as well.
 cmake_minimum_required(VERSION 3.25)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-set(san_flags "")
-if(SANITIZE)
-  set(san_flags "-fsanitize=${SANITIZE}")
-endif()
-
-# Runs a command; a failure ends the check with the command's output.
-function(step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
-  endif()
-  set(step_output "${out}" PARENT_SCOPE)
-endfunction()
-
-function(expect_output what exe expected)
-  step("running ${what}" ${exe})
-  if(NOT step_output STREQUAL expected)
-    message(FATAL_ERROR "${what} printed\n[${step_output}]\ninstead of\n[${expected}]")
-  endif()
-  message(STATUS "${what}: ok")
-endfunction()
+set(san_flags "${SANITIZE_FLAGS}")
+separate_arguments(san_args UNIX_COMMAND "${san_flags}")
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 # The programs link the kind of library that was built: a shared one under
 # its soname, a static one not at all at run time.
@@ -78,7 +61,7 @@ separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 step("pkg-config libdir" ${PKG_CONFIG} --variable=libdir tably)
 string(STRIP "${step_output}" pc_libdir)
 step("compiling the pkg-config program"
-  ${C_COMPILER} -std=c99 -pedantic -Werror -Wall -Wextra ${san_flags}
+  ${C_COMPILER} -std=c99 -pedantic -Werror -Wall -Wextra ${san_args}
   ${SOURCE_DIR}/pkgconfig_consumer.c ${pc_flags} -Wl,-rpath,${pc_libdir} -o ${WORK_DIR}/pkgconfig_consumer)
 expect_output("pkg-config, C" ${WORK_DIR}/pkgconfig_consumer "pkg-config from C: 42 and [ok]\n")
 expect_linked("the pkg-config program" ${WORK_DIR}/pkgconfig_consumer)
