@@ -230,41 +230,39 @@ TEST(Table, SixSectionsAreAccepted) {
   EXPECT_EQ(cap.lines(), want);
 }
 
+// A heading whose thirteenth column would open a seventh section.
 TEST(Table, SeventhSectionIsTooLong) {
-  // A heading: the thirteenth column would open a seventh section.
-  {
-    tt::capture cap;
-    tably_ty e = record(40);
-    const std::string text = six_section_heading(13);
-    tably(e, text);
-    EXPECT_EQ(cap.lines(), cat({{pair_line("N", 0, "")},
-                                report("   Nm|", text.substr(text.size() - 41), text, "$H table is way too long", 40)}));
-    EXPECT_EQ(e.lentry, 1);
-    EXPECT_EQ(e.sunit, 0);
-    EXPECT_EQ(e.errcnt, 1000001);
+  tt::capture cap;
+  tably_ty e = record(40);
+  const std::string text = six_section_heading(13);
+  tably(e, text);
+  EXPECT_EQ(cap.lines(), cat({{pair_line("N", 0, "")},
+                              report("   Nm|", text.substr(text.size() - 41), text, "$H table is way too long", 40)}));
+  EXPECT_EQ(e.lentry, 1);
+  EXPECT_EQ(e.sunit, 0);
+  EXPECT_EQ(e.errcnt, 1000001);
+}
+
+// A row of a six-section table that runs past its sixth section keeps the
+// rest on the sixth section's line.
+TEST(Table, RowPastTheSixthSectionStaysOnIt) {
+  tt::capture cap;
+  tably_ty e = record(40);
+  tably(e, six_section_heading(12));
+  std::string row = "   1";
+  for (int k = 0; k < 12; ++k) row += rj(std::string(1, static_cast<char>('a' + k)) + "1", 18);
+  tably(e, row + "z and more");
+  tably(e, "$B");
+  lines want;
+  for (int s = 0; s < 6; ++s) {
+    want.push_back(pair_line("N", 2 * s, ""));
+    want.push_back(pair_line("1", 2 * s, "1"));
   }
-  // A row of a six-section table that runs past its sixth section: the
-  // table is finished with the row's six sections, then the report.
-  {
-    tt::capture cap;
-    tably_ty e = record(40);
-    tably(e, six_section_heading(12));
-    std::string row = "   1";
-    for (int k = 0; k < 12; ++k) row += rj(std::string(1, static_cast<char>('a' + k)) + "1", 18);
-    row += "z";
-    tably(e, row);
-    lines want;
-    for (int s = 0; s < 6; ++s) {
-      want.push_back(pair_line("N", 2 * s, ""));
-      want.push_back(pair_line("1", 2 * s, "1"));
-    }
-    // The excerpt ends two characters past the position, at most lenlin + 1
-    // characters long, with the row's line length 40.
-    EXPECT_EQ(cap.lines(), cat({want, report(std::nullopt, row.substr(row.size() - 41), row,
-                                             "$H table is way too long", 40)}));
-    EXPECT_EQ(e.lentry, 1);
-    EXPECT_EQ(e.sunit, 0);
-  }
+  want.back() += "z and more";
+  EXPECT_EQ(cap.lines(), want);
+  EXPECT_EQ(e.errcnt, 0);
+  EXPECT_EQ(e.lentry, 1);
+  EXPECT_EQ(e.sunit, 0);
 }
 
 struct error_case {
@@ -350,8 +348,8 @@ TEST(Table, ErrorMessageFinishesTheTable) {
 }
 
 // Rows that stop short of the last section, or run past it, leave the
-// held-back blocks of the other rows aligned: missing lines are blank, the
-// excess is dropped.
+// held-back blocks of the other rows aligned: missing lines are blank, and
+// what a row prints past the last section stays on that section's line.
 TEST(Table, HeldBackLinesStayAlignedByRow) {
   auto cols = [](const std::string& label, const std::string& letters, int n) {
     std::string s = rj(label, 4);
@@ -372,7 +370,8 @@ TEST(Table, HeldBackLinesStayAlignedByRow) {
                                 cols("N", "cd", 0), cols("1", "cd", 1), cols("2", "c", 2) + rep(' ', 15),
                                 cols("3", "cd", 3), cols("4", "cd", 4), cols("5", "cd", 5),
                                 cols("N", "ef", 0), cols("1", "ef", 1), rep(' ', 34),
-                                cols("3", "ef", 3), cols("4", "ef", 4), cols("5", "ef", 5)}));
+                                cols("3", "ef", 3) + "xxxxx$yyyyy", cols("4", "ef", 4),
+                                cols("5", "ef", 5) + rep('z', 40)}));
 }
 
 // A row that ends in its first section, in the same call as $B, gets blank
@@ -427,22 +426,22 @@ TEST(Table, NewLineInAHeldBackSectionKeepsBothLines) {
                                 "        e1" + rep(' ', 14)}));
 }
 
-// A one-section table whose row runs past it: the rest of the row is
-// dropped, and the next table starts from an empty store.
+// A one-section table whose row runs past it prints the row whole and needs
+// no store; the next table starts from an empty store.
 TEST(Table, EachTableStartsWithAnEmptyStore) {
   tt::capture cap;
   tably_ty e = record(40);
   tably(e, "$H|4RN|10Ra|");
   tably(e, "   1        a1 and more text beyond the table");
   EXPECT_EQ(e.brk_lines, 0);
-  tably(e, "$B");
   EXPECT_EQ(e.sunit, 0);
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1"}));
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1 and more text beyond the table"}));
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1", abc("N", 0), abc("1", 1),
-                                de("N", 0), de("1", 1)}));
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1 and more text beyond the table", abc("N", 0),
+                                abc("1", 1), de("N", 0), de("1", 1)}));
 }
 
 // The default thresholds stop the program at an input error in a heading.

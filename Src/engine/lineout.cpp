@@ -38,10 +38,16 @@ void append_blanks(ctx& c, int32_t n) {
 }
 
 // Room for a field of width w: one line is emitted first when it does not
-// fit; a field that still does not fit gets the room that is left.
+// fit; a field that still does not fit gets the room that is left.  In a
+// table's last section the first bufout only lets the line run on (the
+// buffer is unchanged), so there the line is written by a second one.
 static field fit_field(ctx& c, field f) {
   f.w = std::clamp(f.w, int32_t{0}, lbufmax);
-  if (c.w.lbuf + f.w > lbufmax && c.w.lbuf > 0) bufout(c);
+  if (c.w.lbuf + f.w > lbufmax && c.w.lbuf > 0) {
+    const int32_t before = c.w.lbuf;
+    bufout(c);
+    if (c.w.lbuf == before && c.w.lbuf + f.w > lbufmax) bufout(c);
+  }
   if (c.w.lbuf + f.w > lbufmax) f.w = lbufmax - c.w.lbuf;
   return f;
 }

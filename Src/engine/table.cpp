@@ -7,6 +7,10 @@
 // scratch store (store.cpp) and are printed block after block when the
 // table ends.
 //
+// A field that does not fit the room left in a section moves to the next
+// section; the table's last section takes whatever a row prints past its
+// break, so nothing a row prints is lost.
+//
 // Each line in the store carries its section.  The heading's lines come
 // first, then one group per row, each opened by a group record.  Reading the
 // groups back aligns the blocks by row even when a row stops short of a
@@ -55,7 +59,7 @@ void print_held_line(ctx& c, std::string_view text, int32_t width) {
     return;
   }
   char line[lbufmax + 6];
-  std::memcpy(line, text.data(), text.size());
+  if (!text.empty()) std::memcpy(line, text.data(), text.size());
   std::memset(line + text.size(), ' ', static_cast<std::size_t>(width) - text.size());
   write_line(c.e.munit, line, static_cast<std::size_t>(width));
 }
@@ -171,20 +175,35 @@ void col_head(ctx& c) {
   tably_error(c, 1, err_no_end);
 }
 
+// A row in the last section the table prints: it takes whatever the row
+// prints past its break.
+bool in_last_section(const ctx& c) {
+  return c.e.lentry == -1 && c.w.itb >= std::min(c.e.brk_lines + 2, max_sections + 1);
+}
+
+// bufout in a row's last section.  The line runs on past the section's
+// break to the end of the buffer: the first call only lifts the line length
+// to the buffer's, so that fields and text keep being added to the line.
+// Later calls (a full buffer, a field that cannot fit what is left of it)
+// write the line, and the rest of the row continues at the start of the
+// next line of the same block.
+void run_on(ctx& c) {
+  work& w = c.w;
+  if (c.e.lenlin < lbufmax - 1) {
+    c.e.lenlin = lbufmax - 1;
+    return;
+  }
+  out_line(c, w.buf, static_cast<std::size_t>(w.lbuf));
+  w.lbuf = 0;
+}
+
 // The last part of a row, written where done would write it.  A row that
 // ends in its first section opens its (empty) group in the store, so that
-// its held-back lines are printed blank; what is left after the row ran
-// past the last section is dropped.
+// its held-back lines are printed blank.
 void end_row(ctx& c) {
   work& w = c.w;
   if (w.lbuf == 0) return;
-  if (c.e.lentry == -1) {
-    if (w.itb > 2 && (w.itb > max_sections + 1 || tbrk(c, w.itb) == 0)) {
-      w.lbuf = 0;
-      return;
-    }
-    if (w.itb == 2 && c.e.brk_lines > 0 && c.e.sunit != 0) store_group(c.e.sunit);
-  }
+  if (c.e.lentry == -1 && w.itb == 2 && c.e.brk_lines > 0 && c.e.sunit != 0) store_group(c.e.sunit);
   write_buffer_line(c);
 }
 
@@ -192,27 +211,11 @@ void end_row(ctx& c) {
 // raising an input error: used when the table ends.
 void flush_row(ctx& c) {
   work& w = c.w;
-  while (w.lbuf > 0) {
-    if (w.itb < 2 || w.itb > max_sections + 1 || tbrk(c, w.itb) == 0) {  // nowhere to go
-      end_row(c);
-      return;
-    }
-    if (w.lbuf <= tbrk(c, w.itb)) {
-      end_row(c);
-      return;
-    }
-    if (w.itb == max_sections + 1) {  // past the sixth section: the rest is lost
-      out_line(c, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
-      w.lbuf = 0;
-      return;
-    }
-    if (!try_open_store(c)) {  // no store to be had: only this section is kept
-      out_line(c, w.buf, static_cast<std::size_t>(tbrk(c, w.itb)));
-      w.lbuf = 0;
-      return;
-    }
+  while (w.itb >= 2 && w.lbuf > tbrk(c, w.itb) && !in_last_section(c)) {
+    if (!try_open_store(c)) break;  // no store to be had: the rest is one line
     bufout_table(c);
   }
+  end_row(c);
 }
 
 }  // namespace
@@ -266,9 +269,8 @@ void heading_y(ctx& c) {
 void bufout_table(ctx& c) {
   work& w = c.w;
   if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
-  if (c.e.lentry == -1 && w.itb > 2 && tbrk(c, w.itb) == 0) {
-    // The row has run past the table's last section: the rest is dropped.
-    w.lbuf = 0;
+  if (in_last_section(c)) {
+    run_on(c);
     return;
   }
   const int32_t brk = tbrk(c, w.itb);
@@ -289,10 +291,7 @@ void bufout_table(ctx& c) {
   ++w.itb;
   if (w.itb > max_sections + 1) tably_error(c, 1, "$H table is way too long");
   if (c.e.lentry == -1) {
-    if (tbrk(c, w.itb) == 0)
-      w.lbuf = 0;  // past the last section
-    else
-      c.e.lenlin = tbrk(c, w.itb);
+    c.e.lenlin = tbrk(c, w.itb);
   } else if (w.lbufh > tbrk(c, 1) && w.lbufh <= c.e.lenlin) {
     // Heading: the columns moved into the new section fit it.
     tbrk(c, w.itb) = w.lbufh;

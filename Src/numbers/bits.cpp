@@ -81,9 +81,9 @@ void finish_layout(bit_layout& L) {
 // makes no room, so it can never loop.
 void room(ctx& c, int64_t n) {
   while (c.w.lbuf > 0 && c.w.lbuf + n > lbufmax) {
-    const int32_t before = c.w.lbuf;
+    const int32_t before = c.w.lbuf, len = c.e.lenlin;
     bufout(c);
-    if (c.w.lbuf >= before) break;
+    if (c.w.lbuf >= before && c.e.lenlin == len) break;  // a table's last section may only run on
   }
 }
 

@@ -27,10 +27,11 @@ void dir_S(ctx& c) {
   const real_setup vs = vec_setup(c, rdat.subspan(static_cast<std::size_t>(c.w.nrdat)));
   const int64_t ew = static_cast<int64_t>(fi.w) + vs.f.w + 4;
 
-  const int64_t lenl = std::min<int64_t>(c.e.lenlin, lbufmax);
+  int64_t lenl = std::min<int64_t>(c.e.lenlin, lbufmax);
   int64_t n = (lenl - c.w.lbuf) / ew;
   if (n <= 0) {
     if (c.w.lbuf > 0) bufout(c);
+    lenl = std::min<int64_t>(c.e.lenlin, lbufmax);  // a table's last section runs on instead
     // What is left in the buffer (a part after a break mark) still heads
     // every line, so it counts against the line length.
     n = (lenl - c.w.lbuf) / ew;
