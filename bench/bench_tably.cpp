@@ -74,6 +74,10 @@ const std::vector<double>& vec_data() {
   static const std::vector<double> v = make_reals(vec_n, 3);
   return v;
 }
+const std::vector<int32_t>& ivec_data() {
+  static const std::vector<int32_t> v = make_ints(vec_n, 4);
+  return v;
+}
 
 // The short message: its values and the widths of its automatic fields with
 // the default 16 digits (293.15 in a fixed field of 17 with 13 decimals,
@@ -92,11 +96,15 @@ constexpr std::string_view msg_text = "T=$R  H=$R, NS=$I$N";
 //    a heading.
 //  - $V with 16 digits: a fixed field of 19 with 15 decimals, elements of
 //    20, labels of 8 ("1000000" and the colon), (128 - 8) / 20 = 6 a line.
+//  - $W: seven digits and a sign, elements of 9 (one blank, the sign, seven
+//    digits), labels of 8, (128 - 8) / 9 = 13 a line.  The vector starts a
+//    line, so every line is labelled.
 constexpr int lab_w = 8;  // row label width
 constexpr int idx_w = 4;  // index field of a label
 constexpr int a_iw = 10, a_w = 9, a_d = 5, a_pre = 1, a_n = 12;
 constexpr int m_iw = 9, m_pre = 0, m_n = 13;
 constexpr int v_w = 19, v_d = 15, v_lab = 8, v_n = 6;
+constexpr int w_iw = 9, w_n = 13;
 
 // ---------------------------------------------------------------- sinks
 
@@ -221,6 +229,18 @@ void floor_vector(std::FILE* f) {
   }
 }
 
+void floor_vector_int(std::FILE* f) {
+  const int32_t* v = ivec_data().data();
+  line_buf l;
+  for (int32_t k = 0; k < vec_n; k += w_n) {
+    int_right(l, k + 1, v_lab - 1);
+    *l.p++ = ':';
+    int32_t e = std::min(k + w_n, vec_n);
+    for (int32_t j = k; j < e; ++j) int_right(l, v[j], w_iw);
+    l.end(f);
+  }
+}
+
 void floor_message(std::FILE* f) {
   line_buf l;
   text(l, "T=");
@@ -283,6 +303,17 @@ void snprintf_vector(std::FILE* f) {
   }
 }
 
+void snprintf_vector_int(std::FILE* f) {
+  const int32_t* v = ivec_data().data();
+  line_buf l;
+  for (int32_t k = 0; k < vec_n; k += w_n) {
+    sp(l, "%7d:", k + 1);
+    int32_t e = std::min(k + w_n, vec_n);
+    for (int32_t j = k; j < e; ++j) sp(l, "%9d", v[j]);
+    l.end(f);
+  }
+}
+
 void snprintf_message(std::FILE* f) {
   line_buf l;
   sp(l, "T=%17.13f  H=%17.14f, NS=%d", msg_r[0], msg_r[1], msg_i[0]);
@@ -290,10 +321,15 @@ void snprintf_message(std::FILE* f) {
 }
 
 #ifdef TABLY_BENCH_DTABLY
-// The C binding flushes the record's units after every call; this is the
+// The C binding flushes the record's units after every call; these are the
 // same line written the same way.
 void snprintf_message_flush(std::FILE* f) {
   snprintf_message(f);
+  std::fflush(f);
+}
+
+void floor_message_flush(std::FILE* f) {
+  floor_message(f);
   std::fflush(f);
 }
 #endif
@@ -347,11 +383,29 @@ void fmt_vector(std::FILE* f) {
   }
 }
 
+void fmt_vector_int(std::FILE* f) {
+  const int32_t* v = ivec_data().data();
+  line_buf l;
+  for (int32_t k = 0; k < vec_n; k += w_n) {
+    l.p = fmt::format_to(l.p, "{:7}:", k + 1);
+    int32_t e = std::min(k + w_n, vec_n);
+    for (int32_t j = k; j < e; ++j) l.p = fmt::format_to(l.p, "{:9}", v[j]);
+    l.end(f);
+  }
+}
+
 void fmt_message(std::FILE* f) {
   line_buf l;
   l.p = fmt::format_to(l.p, "T={:17.13f}  H={:17.14f}, NS={}", msg_r[0], msg_r[1], msg_i[0]);
   l.end(f);
 }
+
+#ifdef TABLY_BENCH_DTABLY
+void fmt_message_flush(std::FILE* f) {
+  fmt_message(f);
+  std::fflush(f);
+}
+#endif
 
 // ---------------------------------------------------------------- tably
 
@@ -380,6 +434,10 @@ void tably_matrix_int(std::FILE*) {
 
 void tably_vector(std::FILE*) {
   tably(record<3>(), "$V", {.rdat = std::span<const double>(vec_data())});
+}
+
+void tably_vector_int(std::FILE*) {
+  tably(record<5>(), "$W", {.idat = std::span<const int32_t>(ivec_data())});
 }
 
 void tably_message(std::FILE*) {
@@ -431,6 +489,10 @@ std::vector<bench_case> cases() {
       {"vector",
        {{"tably", tably_vector}, {"floor", floor_vector}, {"snprintf", snprintf_vector}, {"fmt", fmt_vector}},
        (vec_n + v_n - 1) / v_n},
+      {"vector_int",
+       {{"tably", tably_vector_int}, {"floor", floor_vector_int}, {"snprintf", snprintf_vector_int},
+        {"fmt", fmt_vector_int}},
+       (vec_n + w_n - 1) / w_n},
       {"message",
        {{"tably", tably_message}, {"floor", floor_message}, {"snprintf", snprintf_message},
         {"fmt", fmt_message}},
@@ -438,8 +500,8 @@ std::vector<bench_case> cases() {
   };
 #ifdef TABLY_BENCH_DTABLY
   v.push_back({"message_c",
-               {{"dtably", dtably_message}, {"snprintf_flush", snprintf_message_flush},
-                {"snprintf", snprintf_message}, {"floor", floor_message}},
+               {{"dtably", dtably_message}, {"floor_flush", floor_message_flush},
+                {"snprintf_flush", snprintf_message_flush}, {"fmt_flush", fmt_message_flush}},
                1});
 #endif
   return v;
@@ -519,21 +581,60 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   std::set<std::string> median;
 };
 
+// --profile=case/variant[:count]: runs one writer count times (default 1)
+// on /dev/null, with neither check nor timing, for an instruction profile:
+//   valgrind --tool=callgrind --toggle-collect='*profile_runs*'
+//            tably_bench --profile=message/tably:100000
+// The data are made before the collected part starts.
+[[gnu::noinline]] void profile_runs(writer w, long count) {
+  std::FILE* f = devnull();
+  for (long k = 0; k < count; ++k) w(f);
+  std::fflush(f);
+}
+
+int profile(const std::vector<bench_case>& all, std::string_view what) {
+  long count = 1;
+  if (auto colon = what.find(':'); colon != std::string_view::npos) {
+    count = std::atol(std::string(what.substr(colon + 1)).c_str());
+    what = what.substr(0, colon);
+  }
+  for (const auto& c : all)
+    for (const auto& v : c.variants)
+      if (what == std::string(c.name) + "/" + v.name) {
+        (void)rmat_data(), (void)imat_data(), (void)vec_data(), (void)ivec_data();
+        profile_runs(v.w, count);
+        return 0;
+      }
+  std::fprintf(stderr, "no case %.*s\n", static_cast<int>(what.size()), what.data());
+  return 1;
+}
+
+// Takes the option `name` out of argv; true when it was there, its value
+// (after "=") in *value.
+bool take_option(int& argc, char** argv, std::string_view name, std::string_view* value) {
+  for (int k = 1; k < argc; ++k) {
+    std::string_view a = argv[k];
+    if (a.substr(0, name.size()) != name) continue;
+    if (a.size() > name.size() && a[name.size()] != '=') continue;
+    if (value) *value = a.size() > name.size() ? a.substr(name.size() + 1) : std::string_view{};
+    for (int j = k; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --check-only: compare the outputs and stop (the check CI runs).
 int main(int argc, char** argv) {
-  bool check_only = false;
-  for (int k = 1; k < argc; ++k)
-    if (std::string_view(argv[k]) == "--check-only") {
-      check_only = true;
-      for (int j = k; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      break;
-    }
+  std::string_view profile_what;
+  const bool check_only = take_option(argc, argv, "--check-only", nullptr);
+  const bool profiling = take_option(argc, argv, "--profile", &profile_what);
   benchmark::Initialize(&argc, argv);
   attach_unit(6, devnull());
   const auto all = cases();
+  if (profiling) return profile(all, profile_what);
 
   bool ok = true;
   for (const auto& c : all) ok = check(c) && ok;
