@@ -1,12 +1,17 @@
 // The field rules: every numeric field of the library is written here.
 //
-// Each rule first builds the text of the value (sign, digits, point,
-// exponent) in a scratch array on the stack, then places it right-justified
-// in the field, or fills the field with asterisks when the text is longer
-// than the width.  Decimal conversion is std::to_chars with a precision,
-// which rounds correctly from the exact binary value, ties to even.
+// A fixed, scientific or short-exponent field needs |x| rounded to a number
+// of decimals or of significant digits, to nearest from the exact binary
+// value, ties to even: what std::to_chars with a precision gives.  Over the
+// magnitudes tables of numbers usually hold, that rounding is done here
+// exactly in integer arithmetic (the 53-bit significand times a power of
+// five, in 128 bits, shifted by the binary exponent), and the digits are
+// written straight into the field from its right end.  Outside that range
+// the text comes from std::to_chars and is placed afterwards.
 #include "numbers/fields.hpp"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,7 +20,9 @@ namespace tably_d_m {
 
 namespace {
 
-// Room for the longest text a rule ever builds before it is measured
+__extension__ typedef unsigned __int128 u128;
+
+// Room for the longest text std::to_chars builds before it is measured
 // against the width: a sign, the 309 integer digits of the largest double,
 // the point and up to max_field decimals.
 constexpr int scratch_len = 1 + 309 + 1 + max_field + 16;
@@ -27,13 +34,18 @@ int stars(char* out, int w) {
   return w;
 }
 
+// Fields are short: plain loops here, since a copy or fill of unknown length
+// may be inlined as a block move that is slow to start for 10 or 20
+// characters.
+void blanks(char* from, char* to) {
+  while (from < to) *from++ = ' ';
+}
+
 // Right-justifies text[0..n) in w characters, or writes w asterisks.
-// Fields are short: plain loops here, since a copy of unknown length may be
-// inlined as a block move that is slow to start for 10 or 20 characters.
 int place(char* out, int w, const char* text, int n) {
   if (n > w) return stars(out, w);
-  char* p = out;
-  for (char* b = out + (w - n); p < b;) *p++ = ' ';
+  char* p = out + (w - n);
+  blanks(out, p);
   for (int i = 0; i < n; ++i) p[i] = text[i];
   return w;
 }
@@ -44,18 +56,235 @@ int put_nonfinite(char* out, int w, double x) {
   return w >= 9 ? place(out, w, "-Infinity", 9) : place(out, w, "-Inf", 4);
 }
 
+// ---------------------------------------------------------------- digits
+
+constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Powers of `base` as far as 64 bits hold them.
+template <std::size_t N>
+constexpr std::array<uint64_t, N> powers(uint64_t base) {
+  std::array<uint64_t, N> t{};
+  uint64_t p = 1;
+  for (auto& x : t) {
+    x = p;
+    p *= base;  // wraps after the last entry, which is never used
+  }
+  return t;
+}
+
+constexpr auto pow10_u64 = powers<20>(10);  // up to 10^19
+
+// Decimal digits of n (1 for 0): the bit width gives the count or one less.
+// n | 1 has as many digits as n, and one for 0.
+int digit_count(uint64_t n) {
+  n |= 1;
+  const int t = ((64 - std::countl_zero(n)) * 1233) >> 12;
+  return t + (n >= pow10_u64[t] ? 1 : 0);
+}
+
+void put_pair(char*& p, uint32_t r) {
+  p -= 2;
+  std::memcpy(p, pairs + 2 * r, 2);
+}
+
+// Writes the digits of n backwards so that they end just before `end`,
+// padded with zeros to at least `least` digits; returns where they start.
+// Eight digits at a time in 32-bit arithmetic, two at a time within those.
+char* put_digits_back(char* end, uint64_t n, int least) {
+  char* p = end;
+  while (n >= 100000000) {
+    uint32_t lo = static_cast<uint32_t>(n % 100000000);
+    n /= 100000000;
+    for (int i = 0; i < 4; ++i) {
+      put_pair(p, lo % 100);
+      lo /= 100;
+    }
+  }
+  auto x = static_cast<uint32_t>(n);
+  while (x >= 100) {
+    put_pair(p, x % 100);
+    x /= 100;
+  }
+  if (x >= 10)
+    put_pair(p, x);
+  else
+    *--p = static_cast<char>('0' + x);
+  while (end - p < least) *--p = '0';
+  return p;
+}
+
+// ------------------------------------------------------ exact rounding
+
+constexpr int max_pow5 = 27;  // 5^27 is the largest power of five below 2^63
+
+constexpr auto pow5_u64 = powers<max_pow5 + 1>(5);
+
+// q + 1 when the part r of a unit `unit` cut off below q is more than half,
+// or exactly half and q is odd: rounding to nearest, ties to even.
+template <class U>
+uint64_t round_even(uint64_t q, U r, U unit) {
+  const U twice = r + r;  // r < unit, and unit never uses the top bit
+  return q + ((twice > unit || (twice == unit && (q & 1))) ? 1 : 0);
+}
+
+// n = |a| * 10^s rounded to the nearest integer, ties to even, for a finite
+// a, computed exactly: a = m * 2^e, so a * 10^s = m * 5^s * 2^(e + s).
+// False when |s| > 27, or when the result or a step of it does not fit
+// (the caller then converts with std::to_chars).
+bool scaled_round(double a, int s, uint64_t& n) {
+  const auto bits = std::bit_cast<uint64_t>(a);
+  const auto be = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  if (be == 0 && m == 0) {
+    n = 0;
+    return true;
+  }
+  int e = be == 0 ? -1074 : be - 1075;
+  if (be != 0) m |= uint64_t{1} << 52;
+  if (s > max_pow5 || s < -max_pow5) return false;
+
+  if (s >= 0) {
+    const u128 p = u128{m} * pow5_u64[s];  // below 2^116
+    const int t = e + s;
+    if (t >= 0) {
+      if (t >= 64 || (p >> (64 - t)) != 0) return false;
+      n = static_cast<uint64_t>(p << t);
+      return true;
+    }
+    const int f = -t;
+    if (f >= 118) {  // p / 2^f is below 1/4
+      n = 0;
+      return true;
+    }
+    const u128 q = p >> f;
+    if ((q >> 64) != 0) return false;
+    const u128 unit = u128{1} << f;
+    n = round_even(static_cast<uint64_t>(q), p & (unit - 1), unit);
+    return n != 0 || q == 0;  // 2^64 - 1 rounded up does not fit
+  }
+
+  // a / 10^k = m * 2^(e - k) / 5^k.  5^k is odd, so with a whole numerator
+  // there are no ties.
+  const int k = -s;
+  const uint64_t p5 = pow5_u64[k];
+  const int t = e - k;
+  if (t >= 0) {
+    if (t > 74) return false;  // the numerator must stay below 2^127
+    const u128 num = u128{m} << t;
+    const u128 q = num / p5;
+    if ((q >> 64) != 0) return false;
+    n = round_even(static_cast<uint64_t>(q), num - q * p5, u128{p5});
+    return n != 0 || q == 0;
+  }
+  // m / (5^k * 2^f): a divisor of 2^54 or more is above 2m, so the value is
+  // below 1/2.
+  const int f = -t;
+  if (f >= 54 || (p5 >> (54 - f)) != 0) {
+    n = 0;
+    return true;
+  }
+  const uint64_t div = p5 << f;
+  const uint64_t q = m / div;
+  n = round_even(q, m - q * div, div);
+  return true;
+}
+
+// floor(b log10 2), with 78913 / 2^18 for log10 2: close enough for every
+// binary exponent of a normal double, as the check below shows.
+constexpr int floor_log10_pow2(int b) { return (b * 78913) >> 18; }
+
+constexpr bool floor_log10_pow2_exact() {
+  __extension__ typedef __int128 i128;
+  constexpr int64_t log10_2_e19 = 3010299956639811952;  // log10 2 * 10^19, truncated
+  constexpr i128 ten19 = 10000000000000000000ULL;
+  for (int b = -1022; b <= 1023; ++b) {
+    const i128 p = i128{b} * log10_2_e19;
+    const i128 fl = p >= 0 ? p / ten19 : -((-p + ten19 - 1) / ten19);
+    if (fl != floor_log10_pow2(b)) return false;
+  }
+  return true;
+}
+static_assert(floor_log10_pow2_exact());
+
+// |a| rounded to d + 1 significant digits: n with d + 1 digits and the
+// decimal exponent e10 of its first digit (a zero gives n = 0, e10 = 0).
+// For d up to 17, so that n and the first try below stay within 64 bits.
+bool scaled_round_sig(double a, int d, uint64_t& n, int& e10) {
+  if (d > 17) return false;
+  const auto bits = std::bit_cast<uint64_t>(a);
+  const auto be = static_cast<int>((bits >> 52) & 0x7FF);
+  if (be == 0) {  // zeros here, subnormals to std::to_chars
+    if ((bits & ((uint64_t{1} << 52) - 1)) != 0) return false;
+    n = 0;
+    e10 = 0;
+    return true;
+  }
+  // 2^b <= a < 2^(b + 1), so 10^e <= a < 10^(e + 2) for e = floor(b log10 2).
+  const int b = be - 1023;
+  int e = floor_log10_pow2(b);
+  if (!scaled_round(a, d - e, n)) return false;
+  if (n >= pow10_u64[d + 1]) {
+    // The first digit lies one decade up, or rounding carried into it; both
+    // round the same at the next decade.
+    ++e;
+    if (!scaled_round(a, d - e, n)) return false;
+    if (n == pow10_u64[d + 1]) {
+      n = pow10_u64[d];
+      ++e;
+    }
+  }
+  e10 = e;
+  return true;
+}
+
+// Writes the rounded digits n of a number with `point` digits after the
+// point so that they end at `end`: at least `point` + 1 digits, the point
+// before the last `point`, and the leading "0" of a zero integer part
+// dropped when `drop0`.  Returns where the text starts.  The digits are
+// written first and the integer part then moved one place to the left.
+char* put_point_digits_back(char* end, uint64_t n, int point, bool drop0) {
+  char* start = put_digits_back(end, n, point + 1);
+  char* dot = end - point - 1;
+  if (drop0) {
+    *dot = '.';
+    return dot;
+  }
+  for (char* p = start; p <= dot; ++p) p[-1] = p[0];
+  *dot = '.';
+  return start - 1;
+}
+
+// Sign and blanks before a text that starts at `start` within out.
+int finish_field(char* out, int w, char* start, bool neg) {
+  if (neg) *--start = '-';
+  blanks(out, start);
+  return w;
+}
+
+// ---------------------------------------------------------------- rules
+
 // Integer digits of |x| rounded to the nearest integer (ties to even),
 // padded with zeros to m digits, "-" in front when x carries a sign bit.
 int put_real_integer(char* out, int w, int32_t m, double x) {
   if (m > w) return stars(out, w);  // at least m characters
   const bool neg = std::signbit(x);
+  uint64_t n = 0;
+  if (scaled_round(std::fabs(x), 0, n)) {
+    const int nd = digit_count(n);
+    const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
+    if (len > w) return stars(out, w);
+    return finish_field(out, w, put_digits_back(out + w, n, m), neg);
+  }
   char digits[scratch_len];
   auto r = std::to_chars(digits, digits + scratch_len, std::fabs(x), std::chars_format::fixed, 0);
   int nd = static_cast<int>(r.ptr - digits);
   int len = (neg ? 1 : 0) + (nd > m ? nd : m);
   if (r.ec != std::errc{} || len > w) return stars(out, w);
   char* p = out + (w - len);
-  std::memset(out, ' ', static_cast<std::size_t>(w - len));
+  blanks(out, p);
   if (neg) *p++ = '-';
   for (int i = nd; i < m; ++i) *p++ = '0';
   std::memcpy(p, digits, static_cast<std::size_t>(nd));
@@ -66,6 +295,17 @@ int put_fixed(char* out, int w, int32_t d, double x) {
   if (d < 0) d = 0;
   if (d + 1 > w) return stars(out, w);  // the point and d decimals at the least
   const bool neg = std::signbit(x);
+  uint64_t n = 0;
+  if (scaled_round(std::fabs(x), d, n)) {
+    const int nd = digit_count(n);
+    const int ni = nd > d ? nd - d : 1;  // integer digits, "0" for none
+    int len = (neg ? 1 : 0) + ni + 1 + d;
+    // An integer part of zero gives up its "0" when the field is too narrow.
+    const bool drop0 = len > w && (nd <= d || n == 0);
+    if (drop0) --len;
+    if (len > w) return stars(out, w);
+    return finish_field(out, w, put_point_digits_back(out + w, n, d, drop0), neg);
+  }
   // t[0] is kept for the sign; the digits start at t[1].
   char t[scratch_len];
   auto r = std::to_chars(t + 1, t + scratch_len - 1, std::fabs(x), std::chars_format::fixed, d);
@@ -75,7 +315,6 @@ int put_fixed(char* out, int w, int32_t d, double x) {
   char* start = t + 1;
   if (neg) *--start = '-';
   int len = static_cast<int>(end - start);
-  // An integer part of zero gives up its "0" when the field is too narrow.
   if (len > w && t[1] == '0' && t[2] == '.') {
     start = t + 2;
     if (neg) *--start = '-';
@@ -84,12 +323,48 @@ int put_fixed(char* out, int w, int32_t d, double x) {
   return place(out, w, start, len);
 }
 
+// The exponent part of a scientific or short-exponent field, written
+// backwards so that it ends at `end`; nullptr when the short form cannot
+// hold it.
+char* put_exponent_back(char* end, int ev, char esign, bool short_exp) {
+  char* p = end;
+  if (short_exp) {
+    if (ev > 9) return nullptr;
+    *--p = static_cast<char>('0' + ev);
+    *--p = esign;
+    *--p = 'E';
+    return p;
+  }
+  if (ev <= 99) {
+    put_pair(p, static_cast<uint32_t>(ev));
+    *--p = esign;
+    *--p = 'E';
+    return p;
+  }
+  *--p = static_cast<char>('0' + ev % 10);
+  *--p = static_cast<char>('0' + ev / 10 % 10);
+  *--p = static_cast<char>('0' + ev / 100);
+  *--p = esign;
+  return p;
+}
+
 // Scientific and short-exponent fields: d + 1 significant digits, one
 // nonzero digit before the point (a zero gives "0." and exponent 0).
 int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
   if (d < 0) d = 0;
   if (d + 2 > w) return stars(out, w);  // a digit, the point and d decimals
   const bool neg = std::signbit(x);
+  uint64_t n = 0;
+  int e10 = 0;
+  if (scaled_round_sig(std::fabs(x), d, n, e10)) {
+    const int ev = e10 < 0 ? -e10 : e10;
+    if (short_exp && ev > 9) return stars(out, w);
+    // "E+d" or, in the scientific field, "E+dd" or "+ddd".
+    const int len = (neg ? 1 : 0) + d + 2 + (short_exp ? 3 : 4);
+    if (len > w) return stars(out, w);
+    char* mant_end = put_exponent_back(out + w, ev, e10 < 0 ? '-' : '+', short_exp);
+    return finish_field(out, w, put_point_digits_back(mant_end, n, d, false), neg);
+  }
   char m[max_field + 16];
   auto r = std::to_chars(m, m + sizeof m, std::fabs(x), std::chars_format::scientific, d);
   if (r.ec != std::errc{}) return stars(out, w);
@@ -99,6 +374,7 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
   const char esign = e[1];
   int ev = 0;
   for (const char* q = e + 2; q < r.ptr; ++q) ev = 10 * ev + (*q - '0');
+  if (short_exp && ev > 9) return stars(out, w);
 
   char t[max_field + 24];
   char* p = t;
@@ -107,22 +383,9 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
   std::memcpy(p, m, static_cast<std::size_t>(nm));
   p += nm;
   if (d == 0) *p++ = '.';
-  if (short_exp) {
-    if (ev > 9) return stars(out, w);
-    *p++ = 'E';
-    *p++ = esign;
-    *p++ = static_cast<char>('0' + ev);
-  } else if (ev <= 99) {
-    *p++ = 'E';
-    *p++ = esign;
-    *p++ = static_cast<char>('0' + ev / 10);
-    *p++ = static_cast<char>('0' + ev % 10);
-  } else {
-    *p++ = esign;
-    *p++ = static_cast<char>('0' + ev / 100);
-    *p++ = static_cast<char>('0' + ev / 10 % 10);
-    *p++ = static_cast<char>('0' + ev % 10);
-  }
+  char ex[8];
+  char* xs = put_exponent_back(ex + sizeof ex, ev, esign, short_exp);
+  while (xs < ex + sizeof ex) *p++ = *xs++;
   return place(out, w, t, static_cast<int>(p - t));
 }
 
@@ -151,45 +414,11 @@ int put_int(char* out, const field& f, int64_t v) {
   // The magnitude in unsigned arithmetic, so that the most negative value
   // has one too.
   const bool neg = v < 0;
-  uint64_t mag = neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  // Digits backwards from the end of a scratch array, two at a time, in
-  // 32-bit arithmetic as soon as the magnitude fits (every int32 does).
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* q = end;
-  while (mag > 0xFFFFFFFFu) {
-    const uint64_t r = mag % 100;
-    mag /= 100;
-    q -= 2;
-    std::memcpy(q, pairs + 2 * r, 2);
-  }
-  uint32_t m32 = static_cast<uint32_t>(mag);
-  while (m32 >= 100) {
-    const uint32_t r = m32 % 100;
-    m32 /= 100;
-    q -= 2;
-    std::memcpy(q, pairs + 2 * r, 2);
-  }
-  if (m32 >= 10) {
-    q -= 2;
-    std::memcpy(q, pairs + 2 * m32, 2);
-  } else {
-    *--q = static_cast<char>('0' + m32);
-  }
-  const int nd = static_cast<int>(end - q);
+  const uint64_t mag = neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const int nd = digit_count(mag);
   const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
   if (len > w) return stars(out, w);
-  // Short fields: plain loops (see place).
-  char* p = out;
-  for (char* b = out + (w - len); p < b;) *p++ = ' ';
-  if (neg) *p++ = '-';
-  for (int i = nd; i < m; ++i) *p++ = '0';
-  while (q < end) *p++ = *q++;
-  return w;
+  return finish_field(out, w, put_digits_back(out + w, mag, m), neg);
 }
 
 int put_min_int(char* out, int64_t v) {
