@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "numbers/fields.hpp"
+#include "tably/reading.hpp"
 #include "tably/tably.hpp"
 
 namespace tably_d_m {
@@ -19,25 +20,23 @@ inline constexpr int32_t no_break = 100000;   // linebrk: no position set
 inline constexpr int32_t no_break_after = 10000;  // the same, after a line was written
 
 // Thrown by tably_error once the report is printed; tably() catches it and
-// the call ends.  It never leaves the engine.
-struct call_ended {};
+// the call ends.  It never leaves the engine.  It carries the error and the
+// text position of the report.
+struct call_ended {
+  int32_t ierr = 0;
+  int32_t position = 0;
+};
 
-// Working state of one call.  Text positions are 1-based: position p is
-// text[p - 1]; buffer position p is buf[p - 1].
+// Working state of one call.  Text positions are 1-based (the reader's
+// ntext and lentxt); buffer position p is buf[p - 1].
 struct work {
   char buf[lbufmax + 6];
   int32_t lbuf = 0;
-  int32_t ntext = 0;     // last position of the text consumed
-  int32_t lentxt = 0;    // last position that will be processed
+  reading::reader rd;    // the text, ntext and lentxt
   int32_t linebrk = no_break;
   int32_t num = 1;       // count written before the directive
   int32_t nidat = 0, nrdat = 0, nzdat = 0;  // data cursors
   int32_t bndi = unsized, bndr = unsized, bndz = unsized, bndx = unsized;
-  // Numbers quoted by input-error reports.
-  int32_t errdat = 0;
-  char c = ' ';
-  int32_t nwords = 0;
-  int32_t neg = 0;
   // Heading and table state.
   int32_t itb = 0, lbufh = 0, hlen = 0, lentxth = 0;
   char csh = 0, hj = 0;
@@ -58,12 +57,7 @@ struct ctx {
   tably_ty& e;
   work& w;
   const tably_data& d;
-  std::string_view text;
 };
-
-// Character at 1-based text position p (the caller keeps p within the text).
-inline char at(const ctx& c, int32_t p) { return c.text[static_cast<std::size_t>(p - 1)]; }
-inline int32_t text_len(const ctx& c) { return static_cast<int32_t>(c.text.size()); }
 
 // The line length in force for a record's line_len: kept within 1 to 249 so
 // that a line always fits the buffer and every line written makes progress.
@@ -96,7 +90,9 @@ void write_buffer_line(ctx& c);
 void out_line(ctx& c, const char* chars, std::size_t n);
 
 // ---- Scanner services (scan.cpp).
-int32_t getint(ctx& c);
+// Runs one call of the engine (tably() is a thin wrapper around it).
+// Returns the input error that ended the call, if one did.
+call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data);
 // Looks at an optional array on its first use: "Iidat", "Rrdat", "Zzdat",
 // "Xix".  An absent array reports input error 2 (and so ends the call).
 void arrchk(ctx& c, std::string_view atext);
@@ -111,8 +107,14 @@ int32_t ix_at(ctx& c, int32_t k);
 // ---- Error messages (errors.cpp).
 bool dir_E(ctx& c);  // true when the call ends with it (a suppressed message)
 void close_message(ctx& c);  // closing an open message (lentry 2 or 3)
-// Prints the input-error report for ierr and ends the call.
-[[noreturn]] void tably_error(ctx& c, int32_t ierr, std::string_view errtxt);
+// Prints the input-error report and ends the call.  The numbers a report
+// quotes are arguments: ierr 5 the bound (n1); 8 the sizes of idat and rdat
+// (n1, n2); 9 the words per string and the elements left (n1, n2); 10 the
+// line length needed and the line length in force (n1, n2).  The text
+// position is the reader's ntext.
+[[noreturn]] void tably_error(ctx& c, int32_t ierr, std::string_view errtxt, int64_t n1 = 0, int64_t n2 = 0);
+// The report of an error a reading step found.
+[[noreturn]] void tably_error(ctx& c, const reading::problem& p);
 
 // ---- Tables (table.cpp).
 void heading_start(ctx& c);       // $H at the start of a line outside tables
@@ -125,11 +127,9 @@ void finish_table(ctx& c);
 // and keeps the held-back lines of the rows aligned.
 void done_table(ctx& c);
 
-// ---- User formats (scalars.cpp).  Reads the spec whose letter (F, E or D)
-// is at position c.w.ntext, with the width, point and decimal rules and the
-// input errors of user formats; on return c.w.ntext names the last
-// character of the spec.  Used by $F and $ZF.
-field read_user_real_spec(ctx& c);
+// ---- User formats (scalars.cpp).  The field of a real spec read by the
+// reader ($F and $ZF).
+field user_real_field(const ctx& c, const reading::spec_read& s);
 
 // ---- Directives of the number and matrix parts.
 void dir_I(ctx& c);

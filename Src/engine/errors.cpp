@@ -18,18 +18,13 @@ constexpr std::string_view etext =
 struct line {
   char s[600];
   std::size_t n = 0;
-  line& operator<<(std::string_view t) {
-    std::size_t k = std::min(t.size(), sizeof s - n);
-    std::memcpy(s + n, t.data(), k);
-    n += k;
+  template <class T>
+  line& operator<<(T v) {
+    reading::line_writer out{s, sizeof s, n};
+    out.put(v);
+    n = out.n;
     return *this;
   }
-  line& operator<<(int64_t v) {
-    char tmp[24];
-    int k = put_min_int(tmp, v);
-    return *this << std::string_view(tmp, static_cast<std::size_t>(k));
-  }
-  line& operator<<(char ch) { return *this << std::string_view(&ch, 1); }
   void write(int32_t unit) const { write_line(unit, s, n); }
 };
 
@@ -90,14 +85,11 @@ bool dir_E(ctx& c) {
   }
   if (w.lbuf > 0) {
     write_buffer_line(c);
-    tably_error(c, 1, "$E must be the first thing in text.");
+    tably_error(c, 1, reading::msg::e_first);
   }
-  if (w.ntext + 2 > w.lentxt) tably_error(c, 4, " ");
-  char c1 = at(c, w.ntext + 1), c2 = at(c, w.ntext + 2);
-  w.ntext += 2;
-  auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-  if (!digit(c1) || !digit(c2)) tably_error(c, 1, "Two digits must follow a $E");
-  int32_t s = c1 - '0', p = std::max(s, c2 - '0');
+  const reading::e_levels levels = reading::read_e_levels(w.rd);
+  if (levels.pr) tably_error(c, levels.pr);
+  const int32_t s = levels.s, p = levels.p;
   int32_t index = 0;
   if (c.d.ix) {
     index = c.d.ix->empty() ? 0 : (*c.d.ix)[0];  // an empty ix gives index 0
@@ -116,7 +108,7 @@ bool dir_E(ctx& c) {
     e.maxerr = static_cast<int32_t>(std::max<int64_t>(e.maxerr, std::min<int64_t>(seriousness, INT32_MAX)));
   }
   if (p <= e.lprint) {
-    if (c.text.find("$C") != std::string_view::npos) e.lentry = 5;
+    if (w.rd.text.find("$C") != std::string_view::npos) e.lentry = 5;
     return true;
   }
   e.lentry = s > e.lstop ? 3 : 2;
@@ -142,9 +134,15 @@ void close_message(ctx& c) {
   e.ounit = e.munit;
 }
 
-void tably_error(ctx& c, int32_t ierr, std::string_view errtxt) {
+namespace {
+
+// The report, with `detail` writing its detail lines.
+template <class Detail>
+[[noreturn]] void report(ctx& c, int32_t ierr, Detail detail) {
   tably_ty& e = c.e;
   work& w = c.w;
+  const std::string_view text = w.rd.text;
+  const int32_t ntext = w.rd.ntext;
   const int32_t lenlin = clamp_lenlin(e.lenlin);  // the line length the text was printed with
   // A table open at an input error is finished first, so that its breaks
   // are not mixed with the levels of the report.
@@ -152,8 +150,8 @@ void tably_error(ctx& c, int32_t ierr, std::string_view errtxt) {
     finish_table(c);
     e.lentry = 1;
   }
-  const int32_t len = static_cast<int32_t>(std::min<std::size_t>(c.text.size(), INT32_MAX - 8));
-  int32_t j = std::min(w.ntext + 2, len);
+  const int32_t len = reading::text_size(text.size());
+  int32_t j = std::min(ntext + 2, len);
   int32_t i = j - 1 > lenlin ? j - lenlin : 1;
   const int32_t saved = e.lentry;
   e.lentry = 0;
@@ -166,55 +164,59 @@ void tably_error(ctx& c, int32_t ierr, std::string_view errtxt) {
   tably(e, etext);
   line x;
   x << '"';
-  if (j >= i) x << c.text.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1));
+  if (j >= i) x << text.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1));
   x << '"';
   x.write(e.eunit);
   text_line(e.eunit, "All of text");
-  write_line(e.eunit, c.text.data(), c.text.size());
-  line d;
-  std::string_view rest = errtxt.size() > 1 ? errtxt.substr(1) : std::string_view{};
-  char first = errtxt.empty() ? ' ' : errtxt[0];
-  switch (ierr) {
-    case 1: d << errtxt; break;
-    case 2: d << '$' << first << " used, but the call does not contain " << rest; break;
-    case 4: d << "Attempt to access text past the end"; break;
-    case 5: d << "Requested data is above upper bound " << int64_t{w.errdat} << " of " << errtxt; break;
-    case 6: d << "$Z" << first << " requests data beyond the size of " << rest; break;
-    case 7: d << errtxt << " used with no format defined"; break;
-    case 8: {
-      d << "Sizes of idat and rdat are " << int64_t{w.bndi} << " and " << int64_t{w.bndr} << ".";
-      d.write(e.eunit);
-      d = line{};
-      d << "They must be equal for sparse output.";
-      break;
-    }
-    case 9: {
-      d << "Bit strings require " << int64_t{w.nwords}
-        << " words, but the space n idat for this vector of bit strings";
-      d.write(e.eunit);
-      d = line{};
-      d << " is" << int64_t{w.bndi} - w.nidat << " which is not a multiple of " << int64_t{w.nwords} << ".";
-      break;
-    }
-    case 10: {
-      d << "Current numbers require a line length of " << int64_t{w.neg} << " but your line length is only "
-        << int64_t{lenlin} << ".";
-      d.write(e.eunit);
-      d = line{};
-      d << "Increase the line length or decrease the number of digits.";
-      break;
-    }
-    case 11: d << errtxt << w.c << "."; break;
-    default: break;
-  }
-  if (ierr != 3 && ierr >= 1 && ierr <= 11) d.write(e.eunit);
+  write_line(e.eunit, text.data(), text.size());
+  detail(e.eunit);
   tably(e, "$B");
   e.lentry = saved;
   e.ounit = e.munit;
   e.errcnt = add_saturating(e.errcnt, 1000000);
-  w.ntext = len + 1;
+  w.rd.ntext = len + 1;
   w.lbuf = 0;
-  throw call_ended{};
+  throw call_ended{ierr, ntext};
+}
+
+}  // namespace
+
+void tably_error(ctx& c, int32_t ierr, std::string_view errtxt, int64_t n1, int64_t n2) {
+  report(c, ierr, [&](int32_t unit) {
+    line d;
+    switch (ierr) {
+      case 8:
+        d << "Sizes of idat and rdat are " << n1 << " and " << n2 << ".";
+        d.write(unit);
+        text_line(unit, "They must be equal for sparse output.");
+        return;
+      case 9:
+        d << "Bit strings require " << n1 << " words, but the space n idat for this vector of bit strings";
+        d.write(unit);
+        d = line{};
+        d << " is" << n2 << " which is not a multiple of " << n1 << ".";
+        d.write(unit);
+        return;
+      case 10:
+        d << "Current numbers require a line length of " << n1 << " but your line length is only " << n2 << ".";
+        d.write(unit);
+        text_line(unit, "Increase the line length or decrease the number of digits.");
+        return;
+      case 3: return;
+      default:
+        if (ierr < 1 || ierr > 11) return;
+        d.n = reading::detail_line(ierr, errtxt, ' ', n1, d.s, sizeof d.s);
+        d.write(unit);
+    }
+  });
+}
+
+void tably_error(ctx& c, const reading::problem& p) {
+  report(c, p.ierr, [&](int32_t unit) {
+    line d;
+    d.n = reading::detail_line(p, d.s, sizeof d.s);
+    d.write(unit);
+  });
 }
 
 }  // namespace tably_d_m

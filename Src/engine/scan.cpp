@@ -10,14 +10,11 @@ namespace tably_d_m {
 
 namespace {
 
-constexpr std::string_view bad_dollar = "Following a $, must be A-Z, y, 0-9 or a $.  You have a ";
-constexpr std::string_view bad_count = "J, G, F, T or ' ' must follow a $X.  You have a ";
-
 bool contains(std::string_view text, std::string_view what) {
   return text.find(what) != std::string_view::npos;
 }
 
-int32_t size_of(std::size_t n) { return static_cast<int32_t>(std::min<std::size_t>(n, INT32_MAX - 8)); }
+int32_t size_of(std::size_t n) { return reading::text_size(n); }
 
 // The steps at the start of a call.  Returns false when the call is over.
 bool start_call(tably_ty& e, work& w, std::string_view text) {
@@ -57,7 +54,7 @@ void dir_B(ctx& c) {
 // to the error unit and the message stays open.  Returns true when the call
 // ends here.
 bool dir_C(ctx& c) {
-  if (c.w.ntext == c.w.lentxt && (c.e.lentry == 2 || c.e.lentry == 3)) {
+  if (c.w.rd.ntext == c.w.rd.lentxt && (c.e.lentry == 2 || c.e.lentry == 3)) {
     if (c.w.lbuf > 0) write_line(c.e.eunit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
     return true;
   }
@@ -66,7 +63,7 @@ bool dir_C(ctx& c) {
 
 void dir_H(ctx& c) {
   if (c.e.lentry == -1)
-    tably_error(c, 1, "Are you starting a table without ending a previous one with $B?");
+    tably_error(c, 1, reading::msg::h_row);
   if (c.e.lentry < -1) return;  // inside a heading: nothing
   if (c.w.lbuf == 0)
     heading_start(c);
@@ -86,8 +83,8 @@ void dir_N(ctx& c) {
 }
 
 void dir_K(ctx& c) {
-  int32_t n = getint(c);
-  if (n > c.e.dblev && c.e.lentry < 2) c.w.lentxt = c.w.ntext;
+  const int32_t n = c.w.rd.getint();
+  if (n > c.e.dblev && c.e.lentry < 2) c.w.rd.lentxt = c.w.rd.ntext;
 }
 
 void dir_P(ctx& c) {
@@ -102,7 +99,7 @@ void dir_T(ctx& c) {
 }
 
 void dir_U(ctx& c) {
-  int32_t n = getint(c);
+  const int32_t n = c.w.rd.getint();
   c.e.ounit = n == 0 ? c.e.munit : n;
   c.w.to_store = false;  // the unit chosen now, even inside a table's later sections
 }
@@ -110,7 +107,7 @@ void dir_U(ctx& c) {
 void dir_Y(ctx& c) {
   if (c.w.bndx == unsized) arrchk(c, "Xix");
   c.w.numr = c.w.bndx > 0 ? (*c.d.ix)[0] : 0;  // an empty ix prints the section once
-  c.w.ntextr = c.w.ntext;
+  c.w.ntextr = c.w.rd.ntext;
   if (c.e.lentry < -1) heading_Y(c);
 }
 
@@ -120,31 +117,26 @@ void dir_y(ctx& c) {
     return;
   }
   if (c.w.numr > INT32_MIN) --c.w.numr;
-  if (c.w.numr >= 1) c.w.ntext = c.w.ntextr;
+  if (c.w.numr >= 1) c.w.rd.ntext = c.w.ntextr;
 }
 
 // A count: blanks, the tab spacing, or the count of $F, $G, $J.
 void dir_count(ctx& c) {
-  --c.w.ntext;  // getint reads from the first digit
-  int32_t n = getint(c);
-  if (c.w.ntext >= c.w.lentxt) tably_error(c, 4, " ");
-  char ch = at(c, ++c.w.ntext);
-  switch (ch) {
-    case ' ': append_blanks(c, n); break;
-    case 'T': c.e.tabspa = n; break;
-    case 'F': c.w.num = n; dir_F(c); break;
-    case 'G': c.w.num = n; dir_G(c); break;
-    case 'J': c.w.num = n; dir_J(c); break;
-    default:
-      c.w.c = ch;
-      tably_error(c, 11, bad_count);
+  const reading::count_read r = reading::read_count(c.w.rd);
+  if (r.p) tably_error(c, r.p);
+  switch (r.letter) {
+    case ' ': append_blanks(c, r.n); break;
+    case 'T': c.e.tabspa = r.n; break;
+    case 'F': c.w.num = r.n; dir_F(c); break;
+    case 'G': c.w.num = r.n; dir_G(c); break;
+    default: c.w.num = r.n; dir_J(c); break;  // J
   }
 }
 
 // Carries out the directive whose letter is at ntext.  Returns true when the
 // call ends with it ($B, $C at the end of a message part, a suppressed $E).
 bool dispatch(ctx& c) {
-  char ch = at(c, c.w.ntext);
+  const char ch = c.w.rd.cur();
   c.w.num = 1;
   if (ch >= '0' && ch <= '9') {
     dir_count(c);
@@ -163,10 +155,10 @@ bool dispatch(ctx& c) {
     case 'I': dir_I(c); break;
     case 'J': dir_J(c); break;
     case 'K': dir_K(c); break;
-    case 'L': c.e.lenlin = std::min(210, std::max(40, getint(c))); break;
+    case 'L': c.e.lenlin = std::min(210, std::max(40, c.w.rd.getint())); break;
     case 'M': dir_M(c); break;
     case 'N': dir_N(c); break;
-    case 'O': tably_error(c, 1, "$O is only allowed as part of vector or matrix output.");
+    case 'O': tably_error(c, 1, reading::msg::lone_o);
     case 'P': dir_P(c); break;
     case 'Q': dir_Q(c); break;
     case 'R': dir_R(c); break;
@@ -179,72 +171,49 @@ bool dispatch(ctx& c) {
     case 'Y': dir_Y(c); break;
     case 'Z': dir_Z(c); break;
     case 'y': dir_y(c); break;
-    default:
-      c.w.c = ch;
-      tably_error(c, 11, bad_dollar);
+    default: tably_error(c, reading::bad_directive(c.w.rd));
   }
   return false;
 }
 
 void scan(ctx& c) {
   work& w = c.w;
+  reading::reader& rd = w.rd;
   for (;;) {
     while (w.lbuf > c.e.lenlin) bufout(c);
-    if (w.ntext >= w.lentxt && c.e.lentry < -1) heading_column_end(c);
-    if (w.ntext >= w.lentxt) {
+    if (rd.ntext >= rd.lentxt && c.e.lentry < -1) heading_column_end(c);
+    if (rd.ntext >= rd.lentxt) {
       done(c);
       return;
     }
-    const char* from = c.text.data() + w.ntext;
-    std::size_t avail = static_cast<std::size_t>(w.lentxt - w.ntext);
+    const char* from = rd.text.data() + rd.ntext;
+    std::size_t avail = static_cast<std::size_t>(rd.lentxt - rd.ntext);
     const void* dollar = std::memchr(from, '$', avail);
     std::size_t run = dollar ? static_cast<std::size_t>(static_cast<const char*>(dollar) - from) : avail;
     if (run > 0) {
       std::size_t n = std::min(run, static_cast<std::size_t>(lbufmax - w.lbuf));
       std::memcpy(w.buf + w.lbuf, from, n);
       w.lbuf += static_cast<int32_t>(n);
-      w.ntext += static_cast<int32_t>(n);
+      rd.ntext += static_cast<int32_t>(n);
       if (!dollar || n < run || w.lbuf > c.e.lenlin) continue;
     }
-    w.ntext += 2;
-    if (w.ntext > w.lentxt) {
-      w.ntext = w.lentxt;
-      tably_error(c, 4, " ");
-    }
+    if (const reading::problem p = reading::enter_directive(rd)) tably_error(c, p);
     if (dispatch(c)) return;
   }
 }
 
 }  // namespace
 
-int32_t getint(ctx& c) {
-  work& w = c.w;
-  if (w.ntext >= w.lentxt) return 0;
-  int64_t sign = 1, result = 0;
-  if (at(c, w.ntext + 1) == '-') {
-    sign = -1;
-    ++w.ntext;
-  }
-  while (w.ntext < w.lentxt) {
-    char ch = at(c, w.ntext + 1);
-    if (ch < '0' || ch > '9') break;
-    result = std::min<int64_t>(10 * result + (ch - '0'), INT32_MAX);  // counts saturate
-    ++w.ntext;
-  }
-  return static_cast<int32_t>(sign * result);
-}
-
 namespace {
 
 // Sizes an optional array on its first use in a call: its size goes to bnd
 // and its cursor starts at 0.  False when the array is absent.
 template <class Array>
-bool size_array(work& w, const std::optional<Array>& a, int32_t& bnd, int32_t* cursor) {
+bool size_array(const std::optional<Array>& a, int32_t& bnd, int32_t* cursor) {
   if (bnd != unsized) return true;
   if (!a) return false;
   bnd = size_of(a->size());
   if (cursor) *cursor = 0;
-  if (bnd == 0) w.errdat = 0;
   return true;
 }
 
@@ -253,10 +222,7 @@ bool size_array(work& w, const std::optional<Array>& a, int32_t& bnd, int32_t* c
 template <class Array>
 auto take(ctx& c, std::string_view atext, const std::optional<Array>& a, int32_t& bnd, int32_t& cursor) {
   arrchk(c, atext);
-  if (cursor >= bnd) {
-    c.w.errdat = bnd;
-    tably_error(c, 5, atext.substr(1));
-  }
+  if (cursor >= bnd) tably_error(c, 5, atext.substr(1), bnd);
   return (*a)[static_cast<std::size_t>(cursor++)];
 }
 
@@ -266,10 +232,10 @@ void arrchk(ctx& c, std::string_view atext) {
   work& w = c.w;
   bool present = false;
   switch (atext[0]) {
-    case 'I': present = size_array(w, c.d.idat, w.bndi, &w.nidat); break;
-    case 'R': present = size_array(w, c.d.rdat, w.bndr, &w.nrdat); break;
-    case 'Z': present = size_array(w, c.d.zdat, w.bndz, &w.nzdat); break;
-    case 'X': present = size_array(w, c.d.ix, w.bndx, nullptr); break;
+    case 'I': present = size_array(c.d.idat, w.bndi, &w.nidat); break;
+    case 'R': present = size_array(c.d.rdat, w.bndr, &w.nrdat); break;
+    case 'Z': present = size_array(c.d.zdat, w.bndz, &w.nzdat); break;
+    case 'X': present = size_array(c.d.ix, w.bndx, nullptr); break;
   }
   if (!present) tably_error(c, 2, atext);
 }
@@ -280,22 +246,23 @@ std::complex<double> next_zdat(ctx& c) { return take(c, "Zzdat", c.d.zdat, c.w.b
 
 int32_t ix_at(ctx& c, int32_t k) {
   arrchk(c, "Xix");
-  if (k < 1 || k > c.w.bndx) {
-    c.w.errdat = c.w.bndx;
-    tably_error(c, 5, "ix");
-  }
+  if (k < 1 || k > c.w.bndx) tably_error(c, 5, "ix", c.w.bndx);
   return (*c.d.ix)[static_cast<std::size_t>(k - 1)];
 }
 
-void tably(tably_ty& e, std::string_view text, const tably_data& data) {
+call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data) {
   work w;
-  if (!start_call(e, w, text)) return;
-  w.lentxt = size_of(text.size());
-  ctx c{e, w, data, text};
+  if (!start_call(e, w, text)) return {};
+  w.rd = reading::reader(text);
+  ctx c{e, w, data};
   try {
     scan(c);
-  } catch (const call_ended&) {
+  } catch (const call_ended& ended) {
+    return ended;
   }
+  return {};
 }
+
+void tably(tably_ty& e, std::string_view text, const tably_data& data) { run_call(e, text, data); }
 
 }  // namespace tably_d_m

@@ -27,7 +27,6 @@ namespace tably_d_m {
 namespace {
 
 constexpr int32_t max_sections = 6;
-constexpr int32_t max_digits = 16;  // most significant digits of a real
 
 int32_t& tbrk(ctx& c, int32_t i) { return c.e.tbrk[i - 1]; }
 
@@ -89,10 +88,6 @@ void print_block(ctx& c, int32_t sec) {
 
 // ---- Heading columns.
 
-constexpr std::string_view err_no_end =
-    "$H text does not end with character following the $H, or no space for heading info. "
-    "after the special character.";
-
 // Lays out the heading text collected after lbufh in the hlen positions of
 // the column (step 1 of col_head).  Returns false when the text is empty,
 // which ends the heading.
@@ -102,19 +97,10 @@ bool lay_out_column(ctx& c) {
   // start with it: the column then has no text.
   if (w.lbuf < w.lbufh) w.lbufh = w.lbuf;
   const int32_t k = w.lbuf - w.lbufh;
-  if (k > w.hlen) tably_error(c, 1, "$H text has insufficient room for heading");
-  if (k == 0) return false;
-  int32_t lead;
-  switch (w.hj) {
-    case 'C': lead = (w.hlen - k + 1) / 2; break;
-    case 'R': lead = w.hlen - k; break;
-    case 'L': lead = 0; break;
-    default:
-      w.c = w.hj;
-      tably_error(c, 11,
-                  "C, R, or L (upper case) must be used for column justification and text "
-                  "terminated with the special character.  You have a ");
-  }
+  const reading::column_verdict v = reading::check_column(w.rd, k, w.hlen, w.hj);
+  if (v.p) tably_error(c, v.p);
+  if (v.ends) return false;
+  const int32_t lead = w.hj == 'C' ? (w.hlen - k + 1) / 2 : (w.hj == 'R' ? w.hlen - k : 0);
   // A column that cannot fit the buffer cannot fit any section either.
   if (static_cast<int64_t>(w.lbufh) + w.hlen > lbufmax) {
     if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
@@ -147,32 +133,21 @@ void col_head(ctx& c) {
   c.e.lentry = -3;
 
   // The next spec runs up to the next special character.
-  int32_t next = 0;
-  for (int32_t p = w.ntext + 1; p <= w.lentxth; ++p)
-    if (at(c, p) == w.csh) {
-      next = p;
-      break;
-    }
-  w.lentxt = next ? next : w.ntext;
-
-  if (w.lentxt - w.ntext - 1 >= 2) {  // width, justification, text
-    int32_t n = getint(c);
-    // No width: room for a number in kdf digits, a digits setting above 16
-    // being used as 16.
-    w.hlen = n == 0 ? std::min(c.e.kdf, max_digits) + 8 : n;
-    w.hj = w.ntext < w.lentxt ? at(c, ++w.ntext) : '\0';
-    return;
+  const reading::column_read spec = reading::read_column_spec(w.rd, w.csh, w.lentxth);
+  switch (spec.k) {
+    case reading::column_read::kind::column:
+      w.hlen = reading::column_width(spec.width, c.e.kdf);
+      w.hj = spec.hj;
+      return;
+    case reading::column_read::kind::complete:  // the special character ends the text
+      while (w.lbuf > c.e.lenlin) bufout_table(c);
+      w.lbufh = w.lbuf;
+      tbrk(c, w.itb) = w.lbuf;
+      set_brk_lines(c);
+      w.rd.ntext = w.rd.lentxt;
+      return;
+    case reading::column_read::kind::bad: tably_error(c, spec.p);
   }
-  if (w.lentxt == w.lentxth) {  // the special character ends the text
-    while (w.lbuf > c.e.lenlin) bufout_table(c);
-    w.lbufh = w.lbuf;
-    tbrk(c, w.itb) = w.lbuf;
-    set_brk_lines(c);
-    w.ntext = w.lentxt;
-    return;
-  }
-  w.lentxt = w.lentxth;
-  tably_error(c, 1, err_no_end);
 }
 
 // A row in the last section the table prints: it takes whatever the row
@@ -226,15 +201,13 @@ void heading_start(ctx& c) {
   // A heading inside an open error message would overwrite the message's
   // levels in tbrk and its state: there $H does nothing.
   if (c.e.lentry >= 2) return;
-  if (w.lentxt - w.ntext < 6) {  // too short to be a heading
-    w.ntext = w.lentxt;
-    return;
-  }
+  const reading::heading_read h = reading::begin_heading(w.rd);
+  if (!h.started) return;  // too short to be a heading: the call ends
   drop_store(c);  // every table starts with an empty store
   c.e.lentry = -2;
   w.itb = 1;
-  w.csh = at(c, ++w.ntext);
-  w.lentxth = w.lentxt;
+  w.csh = h.csh;
+  w.lentxth = w.rd.lentxt;
   w.lbufh = w.lbuf;
   for (int32_t& b : c.e.tbrk) b = 0;
   c.e.brk_lines = 0;
@@ -249,8 +222,8 @@ void heading_column_end(ctx& c) {
 
 void heading_Y(ctx& c) {
   work& w = c.w;
-  if (w.ntext < w.lentxt && at(c, w.ntext + 1) == w.csh) {
-    w.ntextr = ++w.ntext;
+  if (w.rd.take(w.csh)) {
+    w.ntextr = w.rd.ntext;
     col_head(c);
   }
 }
@@ -259,9 +232,9 @@ void heading_y(ctx& c) {
   work& w = c.w;
   if (w.numr > INT32_MIN) --w.numr;  // the most negative count gives the columns once
   if (w.numr >= 1)
-    w.ntext = w.ntextr;  // the repeated column once more
-  else if (w.ntext < w.lentxt && at(c, w.ntext + 1) == w.csh)
-    ++w.ntext;
+    w.rd.ntext = w.ntextr;  // the repeated column once more
+  else
+    w.rd.take(w.csh);
   col_head(c);
 }
 

@@ -1,6 +1,7 @@
-// Matrix labels: the label settings of one axis (columns or rows), reading
-// the "$O" options that follow a matrix directive, taking the label texts
-// from the directive text before each label, and writing a label.
+// Matrix labels: the label settings of one axis (columns or rows) from the
+// "$O" options that follow a matrix directive (read by the text reader),
+// taking the label texts from the directive text before each label, and
+// writing a label.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace tably_d_m {
 
-inline constexpr int32_t max_label_text = 9;  // widest prefix, suffix or text label
+inline constexpr int32_t max_label_text = reading::max_label_text;  // widest prefix, suffix or text label
 
 // The label settings and template of one axis.  kr1 is the prefix width (-1
 // for text labels, which carry no index), kr2 the suffix width (the label
@@ -29,15 +30,9 @@ struct axis_labels {
   char suffix[max_label_text] = {};
 };
 
-// Default labels: "Col " (columns) or "Row " (rows) followed by the index,
-// counting from 1.
-void reset_labels(axis_labels& a, bool columns);
-
-// Reads the options of both axes that may follow the directive at c.w.ntext
-// (the last character of the directive, or the "T" of "$T").  Options that
-// are not there leave the defaults and consume nothing.  Reports the option
-// errors (input error 1) itself.
-void read_matrix_options(ctx& c, axis_labels& cols, axis_labels& rows);
+// The settings of an axis as its options (read by the reader) give them;
+// the prefix of the default labels is "Col " (columns) or "Row " (rows).
+void set_labels(axis_labels& a, const reading::axis_spec& spec, bool columns);
 
 // Fixes the label width and index field for an axis of `count` labels.
 void layout_labels(axis_labels& a, int32_t count);

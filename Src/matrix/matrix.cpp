@@ -132,18 +132,17 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
   if (s.neg) s.got0 = false;
   if (s.negi) s.got0i = false;
 
-  // Transposition.
-  bool trans = false;
-  if (c.w.ntext + 2 <= c.w.lentxt && at(c, c.w.ntext + 1) == '$' && at(c, c.w.ntext + 2) == 'T') {
-    trans = true;
-    c.w.ntext += 2;
-  }
+  // Transposition and the label options.
+  const reading::matrix_read opts = reading::read_matrix(c.w.rd);
+  if (opts.p) tably_error(c, opts.p);
+  const bool trans = opts.trans;
   const int32_t bndm1 = trans ? ncols : nrows;  // printed rows
   const int32_t bndm2 = trans ? nrows : ncols;  // printed columns
 
-  // Labels and options.
+  // Labels.
   axis_labels cols, rows;
-  read_matrix_options(c, cols, rows);
+  set_labels(cols, opts.cols, true);
+  set_labels(rows, opts.rows, false);
   layout_labels(cols, bndm2);
   layout_labels(rows, bndm1);
   const int32_t krw1 = cols.krw, krw2 = rows.krw;
@@ -157,10 +156,7 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
   // Fit.  A line length at or above the buffer size lies outside the limits;
   // the lines are then kept within the buffer.
   const int32_t len = std::min(c.e.lenlin, lbufmax - 1);
-  if (len < krw2 + iw) {
-    c.w.neg = krw2 + iw;
-    tably_error(c, 10, "");
-  }
+  if (len < krw2 + iw) tably_error(c, 10, "", krw2 + iw, clamp_lenlin(c.e.lenlin));
   const int32_t n = (len - krw2) / iw;
 
   if (bndm2 == 0) {  // no columns: only the pending text, as a line

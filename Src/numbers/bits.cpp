@@ -234,43 +234,24 @@ void put_vector(ctx& c, bit_layout& L, int64_t m) {
 }  // namespace
 
 void dir_Q(ctx& c) {
-  if (c.w.ntext + 2 > c.w.lentxt) tably_error(c, 4, " ");
-
+  const reading::bits_read q = reading::read_bits(c.w.rd);
+  if (q.p) tably_error(c, q.p);
   bit_layout L;
-  ++c.w.ntext;
-  L.letter = at(c, c.w.ntext);
-  switch (L.letter) {
-    case 'B': L.dlen = 1; break;
-    case 'O': L.dlen = 3; break;
-    case 'Z': L.dlen = 4; break;
-    default:
-      c.w.c = L.letter;
-      tably_error(c, 11, "Letter following $Q must a B, O or Z.  You have a ");
-  }
-  ++c.w.ntext;
-  const char form = at(c, c.w.ntext);
-  if (form != 'I' && form != 'V') {
-    c.w.c = form;
-    tably_error(c, 11, "Second letter following $Q must be an I or a W.  You have a ");
-  }
+  L.letter = q.letter;
+  L.dlen = q.dlen;
+  const char form = q.form;
 
   const int32_t n = bit_count(c);
   if (c.w.bndi == unsized) arrchk(c, "Iidat");
   const int64_t absn = n < 0 ? -static_cast<int64_t>(n) : n;
   L.w = (absn - 1) / bz + 1;
-  if (c.w.nidat + L.w > c.w.bndi) {
-    c.w.errdat = c.w.bndi;
-    tably_error(c, 5, "idat");
-  }
+  if (c.w.nidat + L.w > c.w.bndi) tably_error(c, 5, "idat", c.w.bndi);
 
   int64_t m = 1;
   if (form == 'V') {
     const int64_t remaining = c.w.bndi - c.w.nidat;
     m = remaining / L.w;
-    if (m * L.w != remaining) {
-      c.w.nwords = static_cast<int32_t>(L.w);
-      tably_error(c, 9, "");
-    }
+    if (m * L.w != remaining) tably_error(c, 9, "", L.w, remaining);
   }
 
   if (n > 0) {

@@ -41,12 +41,9 @@ void dir_ZR(ctx& c) {
 }
 
 void dir_ZG(ctx& c) {
-  if (!c.w.has_fmtz) tably_error(c, 7, "$ZG (or F)");
+  if (!c.w.has_fmtz) tably_error(c, 7, reading::msg::no_format_z);
   if (c.w.bndz == unsized || !c.d.zdat) arrchk(c, "Zzdat");
-  if (c.w.nzdat >= c.w.bndz) {
-    c.w.errdat = c.w.bndz;
-    tably_error(c, 5, "zdat");
-  }
+  if (c.w.nzdat >= c.w.bndz) tably_error(c, 5, "zdat", c.w.bndz);
   if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwz > c.e.lenlin) bufout(c);
   const std::complex<double> z = next_zdat(c);
   append_char(c, '(');
@@ -56,25 +53,11 @@ void dir_ZG(ctx& c) {
   append_char(c, ')');
 }
 
-// One spec of $ZF: its letter is the character after c.w.ntext.
-field zf_spec(ctx& c) {
-  if (c.w.ntext >= c.w.lentxt) tably_error(c, 4, " ");
-  ++c.w.ntext;
-  const char letter = at(c, c.w.ntext);
-  if (letter != 'F' && letter != 'E' && letter != 'D') {
-    c.w.c = letter;
-    tably_error(c, 11, "Format letter for $ZF must be 'F', 'E', or 'D'.  You have a ");
-  }
-  return read_user_real_spec(c);
-}
-
 void dir_ZF(ctx& c) {
-  const field f1 = zf_spec(c);
-  field f2 = f1;  // one spec serves both parts
-  if (c.w.ntext < c.w.lentxt && at(c, c.w.ntext + 1) == ',') {
-    ++c.w.ntext;
-    f2 = zf_spec(c);
-  }
+  const reading::complex_format_read r = reading::read_complex_format(c.w.rd);
+  if (r.p) tably_error(c, r.p);
+  const field f1 = user_real_field(c, r.re);
+  const field f2 = user_real_field(c, r.im);
   c.w.has_fmtz = true;
   c.w.fmtz1 = f1;
   c.w.fmtz2 = f2;
@@ -121,19 +104,14 @@ void dir_ZV(ctx& c) {
 }  // namespace
 
 void dir_Z(ctx& c) {
-  // The letter after "$Z"; a text that ends at the Z has none.
-  if (c.w.ntext >= c.w.lentxt) tably_error(c, 4, " ");
-  ++c.w.ntext;
-  const char letter = at(c, c.w.ntext);
-  switch (letter) {
+  const reading::letter_read r = reading::read_complex_letter(c.w.rd);
+  if (r.p) tably_error(c, r.p);
+  switch (r.letter) {
     case 'R': dir_ZR(c); return;
     case 'F': dir_ZF(c); return;
     case 'G': dir_ZG(c); return;
     case 'V': dir_ZV(c); return;
-    case 'A': dir_ZA(c); return;
-    default:
-      c.w.c = letter;
-      tably_error(c, 11, "An R, F, G, V, or A, must follow $Z.  You have a ");
+    default: dir_ZA(c); return;  // A
   }
 }
 

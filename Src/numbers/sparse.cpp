@@ -14,7 +14,7 @@ namespace tably_d_m {
 void dir_S(ctx& c) {
   if (c.w.bndi == unsized || !c.d.idat) arrchk(c, "Iidat");
   if (c.w.bndr == unsized || !c.d.rdat) arrchk(c, "Rrdat");
-  if (c.w.bndi != c.w.bndr) tably_error(c, 8, " ");
+  if (c.w.bndi != c.w.bndr) tably_error(c, 8, " ", c.w.bndi, c.w.bndr);
   const std::span<const int32_t> idat = *c.d.idat;
   const std::span<const double> rdat = *c.d.rdat;
   c.w.nidat = std::clamp<int32_t>(c.w.nidat, 0, static_cast<int32_t>(idat.size()));

@@ -20,7 +20,7 @@ struct vec_labels {
   bool sign_mode = false;
 };
 
-// Reads the "$O" option right after the directive letter (at c.w.ntext) and
+// Reads the "$O" option right after the directive letter (at ntext) and
 // sizes the labels for an array of n elements.
 vec_labels get_row_label(ctx& c, int64_t n);
 

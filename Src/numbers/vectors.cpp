@@ -17,8 +17,6 @@ namespace tably_d_m {
 
 namespace {
 
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-
 // Characters of v as a minimal integer.
 int32_t min_int_len(int64_t v) {
   int32_t len = v < 0 ? 2 : 1;
@@ -30,14 +28,7 @@ int32_t min_int_len(int64_t v) {
 
 vec_labels get_row_label(ctx& c, int64_t n) {
   vec_labels lab;
-  // "$O" counts only right after the directive letter with at least one
-  // character after the "O".
-  const int32_t p = c.w.ntext;
-  if (p + 3 <= c.w.lentxt && at(c, p + 1) == '$' && at(c, p + 2) == 'O') {
-    c.w.ntext = p + 2;
-    const int32_t v = getint(c);
-    lab.s = is_digit(at(c, c.w.ntext)) ? v : 1;
-  }
+  lab.s = reading::read_vector_start(c.w.rd);
   const int64_t j = std::max(lab.s < 0 ? -lab.s : lab.s, lab.s + n - 1);
   lab.vlabsz = 2;
   for (int64_t pw = 10; pw <= j; pw *= 10) ++lab.vlabsz;
@@ -161,10 +152,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
   // Labelled lines, written straight to the output unit.
   while (cursor < size) {
     const int64_t per_line = (lenl - lab.vlabsz) / w;
-    if (per_line < 1) {
-      c.w.neg = static_cast<int32_t>(std::min<int64_t>(lab.vlabsz + w, INT32_MAX));
-      tably_error(c, 10, "");
-    }
+    if (per_line < 1) tably_error(c, 10, "", lab.vlabsz + w, clamp_lenlin(c.e.lenlin));
     const int64_t cnt = std::min(per_line, size - cursor);
     int32_t len = put_label(line, lab, cursor + lab.s);
     for (int64_t e = 0; e < cnt; ++e) len += put_elem(el, cursor + e, line + len);
