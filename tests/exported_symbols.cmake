@@ -104,9 +104,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
       message(FATAL_ERROR "unexpected line from nm: ${line}")
     endif()
     set(symbol "${CMAKE_MATCH_1}")
-    # Symbols of the linker's own, and AddressSanitizer's marks of exported
-    # variables (the variable itself is judged on its own line).
-    if(symbol MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR symbol MATCHES "^__odr_asan[.]")
+    # Symbols of the linker's own; AddressSanitizer's marks of exported
+    # variables (the variable itself is judged on its own line); the type
+    # information of function types that clang's function check emits (with
+    # a type of the engine in it, it would be hidden with that type).
+    if(symbol MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" OR symbol MATCHES "^__odr_asan[.]"
+       OR symbol MATCHES "^typeinfo (name )?for [^()]*\\(.*\\)$")
       continue()
     endif()
     interface_name("${symbol}" name)

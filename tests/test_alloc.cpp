@@ -3,8 +3,8 @@
 // up once, and then counts the heap calls made by thousands of engine calls
 // that use every kind of directive.  The count must be 0.
 //
-// Under AddressSanitizer or ThreadSanitizer the allocator belongs to the
-// sanitizer: the replacement is left out and the test is skipped.
+// Under a sanitizer the allocator belongs to the sanitizer: the replacements
+// are left out and its allocation hooks count instead (heap_count.hpp).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,20 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "heap_count.hpp"
 #include "support.hpp"
 #include "tably/dtably.h"
 #include "tably/tably.hpp"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TABLY_ALLOC_HOOKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TABLY_ALLOC_HOOKS 0
-#endif
-#endif
-#ifndef TABLY_ALLOC_HOOKS
-#define TABLY_ALLOC_HOOKS 1
-#endif
 
 namespace {
 std::atomic<bool> counting{false};
@@ -44,7 +34,9 @@ inline void count() {
 }
 }  // namespace
 
-#if TABLY_ALLOC_HOOKS
+#if TABLY_SANITIZED_HEAP
+[[maybe_unused]] const bool hooked = tt::count_heap_calls(count, count);
+#else
 // glibc's own entry points, which the replacements forward to.
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -253,12 +245,9 @@ dtably_ty crec, cfile;
   for (const step& s : c.steps) tably(e, s.text, s.d);
 }
 
-// The replacements are the ones in use: heap calls made in the window are
-// seen, those of the C library (fopen) included.
+// The counting is in effect: heap calls made in the window are seen, those
+// of the C library (fopen) included.
 TEST(Alloc, TheCountSeesHeapCalls) {
-#if !TABLY_ALLOC_HOOKS
-  GTEST_SKIP() << "the allocator belongs to the sanitizer in this build";
-#else
   void* (*volatile m)(std::size_t) = std::malloc;
   heap_calls = 0;
   counting = true;
@@ -273,13 +262,9 @@ TEST(Alloc, TheCountSeesHeapCalls) {
   counting = false;
   EXPECT_GE(seen_new, 4);  // malloc, free, the vector and its elements
   EXPECT_GE(heap_calls.load(), seen_new + 3);
-#endif
 }
 
 TEST(Alloc, SteadyStateCallsMakeNoHeapCalls) {
-#if !TABLY_ALLOC_HOOKS
-  GTEST_SKIP() << "the allocator belongs to the sanitizer in this build";
-#else
   c_setup();
   const std::vector<alloc_case> all = cases();
 
@@ -321,16 +306,12 @@ TEST(Alloc, SteadyStateCallsMakeNoHeapCalls) {
 
   for (std::size_t j = 0; j < all.size(); ++j) EXPECT_EQ(per_case[j], 0) << all[j].name;
   EXPECT_EQ(heap_calls.load(), 0);
-#endif
 }
 
 // A table too wide for the line keeps its later sections in a scratch store:
 // opening the store may allocate, the lines held in it may not.  Tables of 2
 // and of 60 rows make the same heap calls.
 TEST(Alloc, AWideTableAllocatesOnlyWhenItsScratchStoreOpens) {
-#if !TABLY_ALLOC_HOOKS
-  GTEST_SKIP() << "the allocator belongs to the sanitizer in this build";
-#else
   std::FILE* null = std::fopen("/dev/null", "w");
   ASSERT_NE(null, nullptr);
   attach_unit(6, null);
@@ -358,7 +339,6 @@ TEST(Alloc, AWideTableAllocatesOnlyWhenItsScratchStoreOpens) {
   detach_unit(0);
   std::fclose(null);
   EXPECT_EQ(two, sixty) << "heap calls that grow with the rows of a wide table";
-#endif
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Printing a large matrix allocates nothing: every operator new in this
-// program is counted.
+// program is counted (under a sanitizer, every allocation).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,21 +10,10 @@
 
 #include <tably/tably.hpp>
 
-namespace {
-std::atomic<long> allocations{0};
-}
+#define TABLY_COUNT_ALLOCATIONS
+#include "heap_count.hpp"
 
-// The replacements pair malloc with free; GCC cannot see that through the
-// inlined standard allocators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using tt::allocations;
 
 using namespace tably_d_m;
 
@@ -51,7 +40,7 @@ long allocations_of(std::string_view text, const Data& d) {
 
 TEST(MatrixAlloc, TheCounterSeesAllocations) {
   long before = allocations.load();
-  auto* p = new std::vector<int>(10);
+  std::vector<int>* volatile p = new std::vector<int>(10);  // volatile: the pair cannot be left out
   delete p;
   EXPECT_EQ(allocations.load() - before, 2);
 }
