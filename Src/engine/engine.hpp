@@ -65,10 +65,6 @@ int32_t clamp_lenlin(int32_t line_len);
 // $B and input errors: lentry 1, ounit munit, kdf fpprec, lenlin line_len.
 void reset_record(tably_ty& e);
 
-// ---- Units (units.cpp).  A stream attached under a fresh unit number
-// (never 0 or 6), closed by close_unit; 0 when the table is full.
-int32_t attach_new_unit(std::FILE* stream);
-
 // ---- Line buffer (lineout.cpp).  Every write into buf goes through these;
 // none writes past position 250.
 void append(ctx& c, std::string_view s);  // at most 250 - lbuf characters

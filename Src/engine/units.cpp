@@ -1,11 +1,26 @@
-// Output units: a fixed table from unit numbers to streams.  Unit 6 is
-// standard output and unit 0 standard error unless attached elsewhere.
-// Lookups read atomics only, so threads may write lines while the table is
-// left alone; attaching and opening belong in single-threaded phases.
+// Output units: a fixed table from unit numbers to streams or line sinks.
+//
+// Lines reach a unit only through write_line, so sinks, captures and the
+// error code of a unit's first failed write need nothing anywhere else.
+//
+// Units 0 and 6 have slots of their own (standard error and standard output
+// until attached elsewhere); every other unit lives in the hashed table: its
+// home slot is its number modulo the table size, and it lies at most
+// max_probe slots past its home.  Fresh unit numbers are chosen so that they
+// sit in their home slot, so their lookup reads one slot.
+//
+// Concurrency.  Lookups read atomics only.  Claiming and releasing slots
+// takes the table's lock; each slot has a lock of its own, held while a line
+// is written through it and while its binding changes.  A writer checks,
+// under the slot's lock, that the slot still holds its unit: a line written
+// while another thread closes the unit is either written before the close
+// or goes where an unknown unit's lines go (unit 0), never to a closed stream.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <mutex>
+#include <stdexcept>
 
 #include "engine/engine.hpp"
 
@@ -13,122 +28,336 @@ namespace tably_d_m {
 
 namespace {
 
-constexpr int max_units = 64;
+constexpr int32_t table_size = 256;  // units besides 0 and 6
+constexpr uint32_t mask = table_size - 1;
 constexpr int32_t free_slot = -2147483647 - 1;
+constexpr int32_t first_fresh = 100;  // the first number open_unit hands out
+
+// What a unit writes to: a sink, or a stream (for units 0 and 6 a null
+// stream is their standard stream).
+struct binding {
+  std::FILE* fp = nullptr;
+  line_sink sink = nullptr;
+  void* user = nullptr;
+  bool owned = false;  // opened here: closed by close_unit
+};
 
 struct unit_slot {
   std::atomic<int32_t> unit{free_slot};
-  std::atomic<std::FILE*> fp{nullptr};
-  bool owned = false;  // opened here, closed by close_unit
+  std::mutex m;  // guards b and error
+  binding b;
+  int32_t error = 0;  // errno of the first failed write or flush
 };
 
-unit_slot table[max_units];
-std::atomic<int32_t> next_number{100};
+unit_slot std_err, std_out;  // units 0 and 6
+unit_slot table[table_size];
+std::atomic<int32_t> max_probe{0};
+std::mutex table_lock;  // claiming and releasing slots
+int32_t next_fresh = first_fresh;  // guarded by table_lock
+
+uint32_t home(int32_t unit) { return static_cast<uint32_t>(unit) & mask; }
+
+bool is_standard(const unit_slot* s) { return s == &std_err || s == &std_out; }
 
 unit_slot* find(int32_t unit) {
-  for (auto& s : table)
+  if (unit == 6) return &std_out;
+  if (unit == 0) return &std_err;
+  if (unit == free_slot) return nullptr;
+  const uint32_t h = home(unit);
+  const int32_t d = max_probe.load(std::memory_order_acquire);
+  for (int32_t i = 0; i <= d; ++i) {
+    unit_slot& s = table[(h + static_cast<uint32_t>(i)) & mask];
     if (s.unit.load(std::memory_order_acquire) == unit) return &s;
+  }
   return nullptr;
 }
 
-unit_slot* find_free() { return find(free_slot); }
+// Under the slot's lock: the slot still serves `unit`.
+bool holds(const unit_slot& s, int32_t unit) {
+  return is_standard(&s) || s.unit.load(std::memory_order_relaxed) == unit;
+}
 
-std::FILE* default_stream(int32_t unit) {
-  if (unit == 6) return stdout;
-  if (unit == 0) return stderr;
+std::FILE* stream_of(const unit_slot& s) {
+  if (s.b.sink) return nullptr;
+  if (s.b.fp) return s.b.fp;
+  if (&s == &std_out) return stdout;
+  if (&s == &std_err) return stderr;
   return nullptr;
+}
+
+void note_error(unit_slot& s) {
+  if (s.error == 0) s.error = errno != 0 ? errno : EIO;
+}
+
+// Under the slot's lock.
+void emit(unit_slot& s, const char* chars, std::size_t n) {
+  if (s.b.sink) {
+    s.b.sink(s.b.user, chars, n);
+    return;
+  }
+  std::FILE* f = stream_of(s);
+  if (!f) return;
+  errno = 0;
+  flockfile(f);
+  bool ok = n == 0 || fwrite_unlocked(chars, 1, n, f) == n;
+  ok = putc_unlocked('\n', f) != EOF && ok;
+  funlockfile(f);
+  if (!ok) note_error(s);
+}
+
+// Under the slot's lock.
+void flush_slot(unit_slot& s) {
+  if (std::FILE* f = stream_of(s)) {
+    errno = 0;
+    if (std::fflush(f) != 0) note_error(s);
+  }
+}
+
+// ---- Under table_lock.
+
+void recompute_probe() {
+  int32_t d = 0;
+  for (int32_t j = 0; j < table_size; ++j) {
+    const int32_t u = table[j].unit.load(std::memory_order_relaxed);
+    if (u != free_slot) d = std::max(d, static_cast<int32_t>((static_cast<uint32_t>(j) - home(u)) & mask));
+  }
+  max_probe.store(d, std::memory_order_release);
+}
+
+// The first free slot at or after the unit's home; the probe bound covers it
+// before the unit is published.
+unit_slot* claim(int32_t unit) {
+  const uint32_t h = home(unit);
+  for (int32_t i = 0; i < table_size; ++i) {
+    unit_slot& s = table[(h + static_cast<uint32_t>(i)) & mask];
+    if (s.unit.load(std::memory_order_relaxed) != free_slot) continue;
+    if (i > max_probe.load(std::memory_order_relaxed)) max_probe.store(i, std::memory_order_release);
+    return &s;
+  }
+  return nullptr;
+}
+
+// A fresh unit number (never 0 or 6, none in use) whose home slot is free.
+int32_t fresh_unit(unit_slot*& slot) {
+  for (int32_t tries = 0; tries < 2 * table_size; ++tries) {
+    const int32_t n = next_fresh;
+    next_fresh = n == INT32_MAX ? first_fresh : n + 1;
+    if (n == 6) continue;
+    unit_slot& s = table[home(n)];
+    if (s.unit.load(std::memory_order_relaxed) != free_slot || find(n)) continue;
+    slot = &s;
+    return n;
+  }
+  return 0;
+}
+
+// Puts `b` into the slot as the unit's binding, with the error code given.
+void set_binding(unit_slot& s, int32_t unit, const binding& b, int32_t error) {
+  std::lock_guard<std::mutex> hold(s.m);
+  s.b = b;
+  s.error = error;
+  if (!is_standard(&s)) s.unit.store(unit, std::memory_order_release);
+}
+
+// Empties the slot (units 0 and 6 go back to their standard streams) and
+// returns what it held.
+binding release(unit_slot& s, int32_t& error) {
+  binding b;
+  {
+    std::lock_guard<std::mutex> hold(s.m);
+    b = s.b;
+    error = s.error;
+    s.b = binding{};
+    s.error = 0;
+    if (!is_standard(&s)) s.unit.store(free_slot, std::memory_order_release);
+  }
+  if (!is_standard(&s)) recompute_probe();
+  return b;
+}
+
+int32_t close_stream(const binding& b) {
+  if (!b.owned || !b.fp) return 0;
+  errno = 0;
+  return std::fclose(b.fp) == 0 ? 0 : (errno != 0 ? errno : EIO);
+}
+
+// Binds a unit (claiming a slot when it has none).  A stream opened here
+// that the unit held is closed.  False when no slot is free.
+bool bind(int32_t unit, const binding& b) {
+  binding old;
+  {
+    std::lock_guard<std::mutex> hold(table_lock);
+    unit_slot* s = find(unit);
+    if (s) {
+      std::lock_guard<std::mutex> slot_hold(s->m);
+      old = s->b;
+    } else {
+      s = claim(unit);
+      if (!s) return false;
+    }
+    set_binding(*s, unit, b, 0);
+  }
+  close_stream(old);
+  return true;
 }
 
 }  // namespace
 
-void attach_unit(int32_t unit, std::FILE* stream) {
-  unit_slot* s = find(unit);
-  if (!s) s = find_free();
-  if (!s) return;
-  s->owned = false;
-  s->fp.store(stream, std::memory_order_release);
-  s->unit.store(unit, std::memory_order_release);
+bool attach_unit(int32_t unit, std::FILE* stream) {
+  if (unit == free_slot) return false;
+  if (!stream) {
+    detach_unit(unit);
+    return true;
+  }
+  return bind(unit, binding{stream, nullptr, nullptr, false});
+}
+
+bool attach_unit_sink(int32_t unit, line_sink sink, void* user) {
+  if (unit == free_slot) return false;
+  if (!sink) {
+    detach_unit(unit);
+    return true;
+  }
+  return bind(unit, binding{nullptr, sink, user, false});
 }
 
 void detach_unit(int32_t unit) {
+  std::lock_guard<std::mutex> hold(table_lock);
   if (unit_slot* s = find(unit)) {
-    s->unit.store(free_slot, std::memory_order_release);
-    s->fp.store(nullptr, std::memory_order_release);
-    s->owned = false;
+    int32_t error = 0;
+    release(*s, error);
   }
 }
 
 std::FILE* unit_stream(int32_t unit) {
-  if (unit_slot* s = find(unit)) return s->fp.load(std::memory_order_acquire);
-  return default_stream(unit);
+  unit_slot* s = find(unit);
+  if (!s) return nullptr;
+  std::lock_guard<std::mutex> hold(s->m);
+  return holds(*s, unit) ? stream_of(*s) : nullptr;
 }
 
-// A fresh unit number: never 0 or 6, never one in the table.
-static int32_t fresh_unit() {
-  for (;;) {
-    int32_t n = next_number.fetch_add(1);
-    if (n == 0 || n == 6 || n == free_slot) continue;
-    if (!find(n)) return n;
-  }
-}
-
-int32_t attach_new_unit(std::FILE* stream) {
-  unit_slot* s = find_free();
+int32_t unit_error(int32_t unit) {
+  unit_slot* s = find(unit);
   if (!s) return 0;
-  int32_t n = fresh_unit();
-  s->owned = true;
-  s->fp.store(stream, std::memory_order_release);
-  s->unit.store(n, std::memory_order_release);
-  return n;
+  std::lock_guard<std::mutex> hold(s->m);
+  return holds(*s, unit) ? s->error : 0;
 }
 
 int32_t open_unit(const char* name, int32_t& status) {
-  errno = 0;
-  std::FILE* f = std::fopen(name, "w");
-  if (!f) {
-    status = errno ? errno : 1;
-    return 0;
-  }
-  int32_t n = attach_new_unit(f);
+  // The slot is found before the file is opened, so that a full table
+  // leaves an existing file of that name as it is.
+  std::lock_guard<std::mutex> hold(table_lock);
+  unit_slot* s = nullptr;
+  const int32_t n = fresh_unit(s);
   if (n == 0) {
-    std::fclose(f);
     status = EMFILE;
     return 0;
   }
+  errno = 0;
+  std::FILE* f = name ? std::fopen(name, "w") : nullptr;
+  if (!f) {
+    status = errno != 0 ? errno : ENOENT;
+    return 0;
+  }
+  set_binding(*s, n, binding{f, nullptr, nullptr, true}, 0);
   status = 0;
   return n;
 }
 
 int32_t close_unit(int32_t unit) {
-  unit_slot* s = find(unit);
-  if (!s) return default_stream(unit) ? 0 : EBADF;
-  std::FILE* f = s->fp.load(std::memory_order_acquire);
-  bool owned = s->owned;
-  detach_unit(unit);
-  if (owned && f && std::fclose(f) != 0) return errno ? errno : EIO;
-  return 0;
+  binding b;
+  int32_t error = 0;
+  {
+    std::lock_guard<std::mutex> hold(table_lock);
+    unit_slot* s = find(unit);
+    if (!s) return EBADF;
+    b = release(*s, error);
+  }
+  const int32_t status = close_stream(b);
+  return error != 0 ? error : status;
 }
 
 void flush_unit(int32_t unit) {
-  if (std::FILE* f = unit_stream(unit)) std::fflush(f);
+  unit_slot* s = find(unit);
+  if (s) {
+    std::lock_guard<std::mutex> hold(s->m);
+    if (holds(*s, unit)) {
+      flush_slot(*s);
+      return;
+    }
+  }
+  std::lock_guard<std::mutex> hold(std_err.m);  // where the unit's lines went
+  flush_slot(std_err);
 }
 
 void flush_all_units() {
-  for (auto& s : table)
-    if (s.unit.load(std::memory_order_acquire) != free_slot)
-      if (std::FILE* f = s.fp.load(std::memory_order_acquire)) std::fflush(f);
-  std::fflush(stdout);
-  std::fflush(stderr);
+  for (auto& s : table) {
+    if (s.unit.load(std::memory_order_acquire) == free_slot) continue;
+    std::lock_guard<std::mutex> hold(s.m);
+    if (s.unit.load(std::memory_order_relaxed) != free_slot) flush_slot(s);
+  }
+  for (unit_slot* s : {&std_out, &std_err}) {
+    std::lock_guard<std::mutex> hold(s->m);
+    flush_slot(*s);
+  }
 }
 
 void write_line(int32_t unit, const char* chars, std::size_t n) {
-  std::FILE* f = unit_stream(unit);
-  if (!f) f = unit_stream(0);  // a unit that names no open stream: standard error
-  if (!f) f = stderr;
-  flockfile(f);
-  if (n) fwrite_unlocked(chars, 1, n, f);
-  putc_unlocked('\n', f);
-  funlockfile(f);
+  if (unit_slot* s = find(unit)) {
+    std::lock_guard<std::mutex> hold(s->m);
+    if (holds(*s, unit)) {
+      emit(*s, chars, n);
+      return;
+    }
+  }
+  std::lock_guard<std::mutex> hold(std_err.m);  // a unit that names no open stream
+  emit(std_err, chars, n);
+}
+
+// ---- unit_capture: a sink that collects the lines, and the unit's previous
+// binding kept aside (a file opened here stays open) until it is restored.
+
+void unit_capture::collect(void* self, const char* line, std::size_t n) {
+  std::string& t = static_cast<unit_capture*>(self)->text_;
+  t.append(line, n);
+  t.push_back('\n');
+}
+
+unit_capture::unit_capture(int32_t unit) : unit_(unit) {
+  if (unit == free_slot) throw std::invalid_argument("tably: unit_capture of the free-slot marker");
+  std::lock_guard<std::mutex> hold(table_lock);
+  unit_slot* s = find(unit);
+  if (s) {
+    std::lock_guard<std::mutex> slot_hold(s->m);
+    prev_ = previous{s->b.fp, s->b.sink, s->b.user, s->b.owned, true, s->error};
+  } else {
+    s = claim(unit);
+    if (!s) throw std::length_error("tably: no free unit slot for unit_capture");
+  }
+  set_binding(*s, unit, binding{nullptr, &collect, this, false}, 0);
+}
+
+unit_capture::~unit_capture() {
+  binding closing;
+  {
+    std::lock_guard<std::mutex> hold(table_lock);
+    unit_slot* s = find(unit_);
+    bool ours = false;
+    if (s) {
+      std::lock_guard<std::mutex> slot_hold(s->m);
+      ours = s->b.sink == &collect && s->b.user == this;
+    }
+    const binding before{prev_.stream, prev_.sink, prev_.user, prev_.owned};
+    if (!ours) {
+      closing = before;  // the unit was bound anew meanwhile: nobody else can reach that file
+    } else if (prev_.bound) {
+      set_binding(*s, unit_, before, prev_.error);
+    } else {
+      int32_t error = 0;
+      release(*s, error);
+    }
+  }
+  close_stream(closing);
 }
 
 }  // namespace tably_d_m

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tably/export.h"
@@ -70,18 +71,70 @@ TABLY_API void set_ename(tably_ty& e, std::string_view name);
 TABLY_API void tably(tably_ty& e, std::string_view text, const tably_data& data = {});
 
 // Output units.  6 is standard output and 0 standard error until attached
-// elsewhere.  Lines written to a unit that names no open stream go to
-// standard error.
-TABLY_API void attach_unit(int32_t unit, std::FILE* stream);  // route a unit to a caller's stream
-TABLY_API void detach_unit(int32_t unit);                     // forget a unit (never closes the stream)
+// elsewhere.  Lines written to a unit that names no open stream go where
+// unit 0's lines go.  Besides units 0 and 6, 256 units can be in use at once
+// (files opened here, units attached to streams or sinks); every operation
+// below may run in any thread, also while other threads print.
+//
+// Routes a unit to a caller's stream (never closed here); a null stream
+// detaches the unit.  False when the unit is the most negative 32-bit
+// integer (which marks a free slot) or no slot is free.  A file opened by
+// open_unit that the unit named is closed first.
+TABLY_API bool attach_unit(int32_t unit, std::FILE* stream);
+// Forgets a unit (never closes a stream); units 0 and 6 go back to
+// standard error and standard output.
+TABLY_API void detach_unit(int32_t unit);
 // Opens `name` for writing with REPLACE semantics (created, or emptied) as a
-// new unit, never 0 or 6.  Returns the unit, or 0 with `status` set (errno).
+// new unit, never 0 or 6.  Returns the unit, or 0 with `status` set (errno;
+// EMFILE when no unit is free, and then no file is touched).
 TABLY_API int32_t open_unit(const char* name, int32_t& status);
-// Closes a unit opened by open_unit; returns 0 or a status code.
+// Releases a unit; a file opened by open_unit is closed.  Returns the unit's
+// error code (below) when it is not 0, else the status of the close.
 TABLY_API int32_t close_unit(int32_t unit);
-TABLY_API std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr
+TABLY_API std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr (also for a sink)
 TABLY_API void flush_unit(int32_t unit);
 TABLY_API void flush_all_units();
 TABLY_API void write_line(int32_t unit, const char* chars, std::size_t n);
+
+// A line sink receives each line written to its unit once, whole, without
+// its line end, in the order written; lines of one unit reach it one at a
+// time.  It runs while the line is written (inside tably() or dtably()), so
+// it must not throw, nor print through tably() or dtably(), nor attach,
+// detach or close units.
+using line_sink = void (*)(void* user, const char* line, std::size_t n);
+// Routes a unit to a sink (a null sink detaches the unit).  False as for
+// attach_unit.
+TABLY_API bool attach_unit_sink(int32_t unit, line_sink sink, void* user);
+
+// The error code (errno) of the unit's first failed write or flush since it
+// was attached or opened; 0 when there was none (or the unit is unknown).
+TABLY_API int32_t unit_error(int32_t unit);
+
+// Collects a unit's lines while it lives, then gives the unit back the
+// binding it had (a file opened here stays open meanwhile).  Throws
+// std::length_error when no unit slot is free.  Read str() from the thread
+// that prints, or once the printing threads are done.
+class TABLY_API unit_capture {
+ public:
+  explicit unit_capture(int32_t unit);
+  ~unit_capture();
+  unit_capture(const unit_capture&) = delete;
+  unit_capture& operator=(const unit_capture&) = delete;
+  const std::string& str() const { return text_; }  // every line so far, each followed by '\n'
+
+ private:
+  struct previous {
+    std::FILE* stream = nullptr;
+    line_sink sink = nullptr;
+    void* user = nullptr;
+    bool owned = false;
+    bool bound = false;
+    int32_t error = 0;
+  };
+  static void collect(void* self, const char* line, std::size_t n);
+  int32_t unit_;
+  previous prev_;
+  std::string text_;
+};
 
 }  // namespace tably_d_m

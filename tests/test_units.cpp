@@ -1,0 +1,154 @@
+// The units table: units that share a home slot, the free-slot marker, a
+// full table, and the error code of a unit's first failed write.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+
+#include "test_binding.hpp"
+
+using namespace tably_d_m;
+using tb::header;
+using tb::message;
+
+namespace {
+
+void put(int32_t unit, const std::string& s) { write_line(unit, s.data(), s.size()); }
+
+// Streams of the test's own, released at the end.
+struct streams {
+  std::vector<std::FILE*> f;
+  std::FILE* add() {
+    f.push_back(std::tmpfile());
+    return f.back();
+  }
+  ~streams() {
+    for (auto* x : f) std::fclose(x);
+  }
+};
+
+// Units 256 apart share a home slot; each must still reach its own stream
+// when others around it come and go.
+TEST(Units, UnitsSharingAHomeSlotKeepTheirOwnStreams) {
+  tt::capture cap;
+  streams s;
+  const int32_t units[] = {1000, 1256, 1512, 1768, 1001};
+  std::FILE* f[5];
+  for (int i = 0; i < 5; ++i) {
+    f[i] = s.add();
+    ASSERT_TRUE(attach_unit(units[i], f[i]));
+  }
+  detach_unit(1256);
+  for (int i = 0; i < 5; ++i) put(units[i], "to " + std::to_string(units[i]));
+  ASSERT_TRUE(attach_unit(1256, f[1]));  // back, in whatever slot is free
+  put(1256, "again");
+  EXPECT_EQ(tt::read_lines(f[0]), std::vector<std::string>{"to 1000"});
+  EXPECT_EQ(tt::read_lines(f[1]), std::vector<std::string>{"again"});
+  EXPECT_EQ(tt::read_lines(f[2]), std::vector<std::string>{"to 1512"});
+  EXPECT_EQ(tt::read_lines(f[3]), std::vector<std::string>{"to 1768"});
+  EXPECT_EQ(tt::read_lines(f[4]), std::vector<std::string>{"to 1001"});
+  EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"to 1256"});  // detached: standard error
+  for (int32_t u : units) detach_unit(u);
+}
+
+// The most negative integer marks a free slot: attaching it would hand the
+// stream to the next unit opened.
+TEST(Units, TheFreeSlotMarkerIsRefused) {
+  tt::capture cap;
+  streams s;
+  std::FILE* f = s.add();
+  EXPECT_FALSE(attach_unit(INT32_MIN, f));
+  EXPECT_FALSE(attach_unit_sink(INT32_MIN, [](void*, const char*, std::size_t) {}, nullptr));
+  const std::string path = tb::scratch_dir() + "/after_marker.txt";
+  int32_t status = -1;
+  const int32_t unit = open_unit(path.c_str(), status);
+  ASSERT_NE(unit, 0);
+  put(unit, "to the file");
+  put(INT32_MIN, "to no unit");
+  EXPECT_EQ(close_unit(unit), 0);
+  EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"to the file"});
+  EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"to no unit"});
+  EXPECT_TRUE(tt::read_lines(f).empty());
+}
+
+// Besides 0 and 6 there are 256 units.  When all are in use, attaching and
+// opening say so and touch nothing; units 0 and 6 go on.
+TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
+  tt::capture cap;
+  std::vector<int32_t> taken;
+  for (int32_t u = 20000; attach_unit(u, stdout); ++u) taken.push_back(u);
+  EXPECT_EQ(taken.size(), 256u);
+  const std::string path = tb::scratch_dir() + "/full_table.txt";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("before\n", f);
+    std::fclose(f);
+  }
+  int32_t status = 0;
+  EXPECT_EQ(open_unit(path.c_str(), status), 0);
+  EXPECT_EQ(status, EMFILE);
+  EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"before"});  // not emptied
+  EXPECT_FALSE(attach_unit(19999, stdout));
+
+  put(6, "unit 6 still works");
+  EXPECT_EQ(cap.lines().back(), "unit 6 still works");
+  detach_unit(taken.back());
+  taken.pop_back();
+  const int32_t unit = open_unit(path.c_str(), status);
+  EXPECT_NE(unit, 0);
+  close_unit(unit);
+  for (int32_t u : taken) detach_unit(u);
+}
+
+// Attaching a unit opened here to another stream closes the file first:
+// its lines reach the disk and the stream is not left open.
+TEST(Units, AttachingOverAnOpenedFileClosesIt) {
+  streams s;
+  const std::string path = tb::scratch_dir() + "/replaced.txt";
+  int32_t status = 0;
+  const int32_t unit = open_unit(path.c_str(), status);
+  ASSERT_NE(unit, 0);
+  put(unit, "written before the attach");
+  std::FILE* f = s.add();
+  ASSERT_TRUE(attach_unit(unit, f));
+  put(unit, "to the new stream");
+  EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"written before the attach"});
+  EXPECT_EQ(tt::read_lines(f), std::vector<std::string>{"to the new stream"});
+  EXPECT_EQ(close_unit(unit), 0);  // the caller's stream is not closed
+  EXPECT_GE(std::fputs("still open\n", f), 0);
+}
+
+TEST(Units, ClosingAnUnknownUnitIsEBADF) { EXPECT_EQ(close_unit(987654), EBADF); }
+
+// A full disk: the first failed write or flush is kept, close_unit returns
+// it, and a new binding starts clean.
+TEST(UnitErrors, FullDiskIsReportedByUnitErrorAndClose) {
+  int32_t status = 0;
+  const int32_t unit = open_unit("/dev/full", status);
+  ASSERT_NE(unit, 0);
+  EXPECT_EQ(unit_error(unit), 0);
+  tably_ty e;
+  e.munit = unit;
+  tably(e, "one line$N");
+  flush_unit(unit);
+  EXPECT_EQ(unit_error(unit), ENOSPC);
+  tably(e, "another line$N");
+  EXPECT_EQ(close_unit(unit), ENOSPC);
+  EXPECT_EQ(unit_error(unit), 0);  // the unit is gone
+
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  ASSERT_TRUE(attach_unit(4321, full));
+  put(4321, "lost");
+  flush_unit(4321);
+  EXPECT_EQ(unit_error(4321), ENOSPC);
+  std::FILE* ok = std::tmpfile();
+  ASSERT_TRUE(attach_unit(4321, ok));  // a new binding: no error yet
+  EXPECT_EQ(unit_error(4321), 0);
+  detach_unit(4321);
+  std::fclose(ok);
+  std::fclose(full);
+}
+
+}  // namespace
