@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.hpp"
+#include "engine/stop.hpp"
 
 namespace tably_d_m {
 
@@ -44,7 +45,7 @@ std::string_view name_of(const tably_ty& e) {
 }
 
 // The dollar rule, and for a closing stopping message the summary, the final
-// line and the end of the program.
+// line and the stop (handed to the outermost call, which calls the handler).
 void err_head(ctx& c) {
   tably_ty& e = c.e;
   char rule[lbufmax];
@@ -69,7 +70,7 @@ void err_head(ctx& c) {
     std::memcpy(fin + 4, " Fatal error -- Program stopped. ", 33);
     write_line(e.eunit, fin, static_cast<std::size_t>(k));
     flush_all_units();
-    std::exit(0);
+    stop_program(e);
   }
   if (k != 0) write_line(e.eunit, rule, static_cast<std::size_t>(k));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/engine.hpp"
+#include "engine/stop.hpp"
 
 namespace tably_d_m {
 
@@ -250,7 +251,37 @@ int32_t ix_at(ctx& c, int32_t k) {
   return (*c.d.ix)[static_cast<std::size_t>(k - 1)];
 }
 
+namespace {
+
+// The engine calls running on this thread, innermost first.  A stop belongs
+// to the outermost call on the record that stopped: the engine's own nested
+// calls on the record (the input-error report and its closing $B) pass it
+// on, while a call on another record (made by a sink, say) is outermost for
+// its own record.
+struct call_frame {
+  const tably_ty* e;
+  const call_frame* up;
+};
+thread_local const call_frame* innermost = nullptr;
+
+bool in_call_on(const call_frame* f, const tably_ty& e) {
+  for (; f; f = f->up)
+    if (f->e == &e) return true;
+  return false;
+}
+
+struct frame_guard {
+  call_frame f;
+  explicit frame_guard(const tably_ty& e) : f{&e, innermost} { innermost = &f; }
+  ~frame_guard() { innermost = f.up; }
+  frame_guard(const frame_guard&) = delete;
+  frame_guard& operator=(const frame_guard&) = delete;
+};
+
+}  // namespace
+
 call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data) {
+  frame_guard frame(e);
   work w;
   if (!start_call(e, w, text)) return {};
   w.rd = reading::reader(text);
@@ -259,10 +290,26 @@ call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data) 
     scan(c);
   } catch (const call_ended& ended) {
     return ended;
+  } catch (const stop_signal&) {
+    // The record is left as after $B; the rest of the text is dropped.
+    if (!in_call_on(frame.f.up, e)) reset_record(e);
+    throw;
   }
   return {};
 }
 
-void tably(tably_ty& e, std::string_view text, const tably_data& data) { run_call(e, text, data); }
+void tably_stoppable(tably_ty& e, std::string_view text, const tably_data& data) { run_call(e, text, data); }
+
+void tably(tably_ty& e, std::string_view text, const tably_data& data) {
+  stop_signal stop;
+  try {
+    run_call(e, text, data);
+    return;
+  } catch (const stop_signal& s) {
+    if (in_call_on(innermost, e)) throw;
+    stop = s;
+  }
+  call_stop_handler(stop);  // outside the catch: the handler may throw
+}
 
 }  // namespace tably_d_m

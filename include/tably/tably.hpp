@@ -137,4 +137,25 @@ class TABLY_API unit_capture {
   std::string text_;
 };
 
+// The stop after a fatal message (or an input error under the default
+// thresholds).  When the message is complete, everything is written and
+// every unit flushed; then the stop handler is called with the message's
+// levels and error index (an input error: 4, 8, 0) and the record's name
+// without trailing blanks.  The default handler ends the process with exit
+// status 0.  A handler that returns makes the call that stopped return
+// normally; a handler may also throw, out of tably() (and out of dtably()
+// called from C++).  Either way the record is left as after $B: lentry 1,
+// ounit munit, kdf fpprec, lenlin line_len, no table open; errcnt and
+// maxerr count the errors before the stop, as its summary did.  One handler
+// serves the process: set it in single-threaded phases.
+struct stop_info {
+  int32_t stop_level;
+  int32_t print_level;
+  int32_t error_index;
+  std::string_view name;
+};
+using stop_handler = void (*)(const stop_info&);
+// Returns the previous handler; nullptr restores the default.
+TABLY_API stop_handler set_stop_handler(stop_handler h);
+
 }  // namespace tably_d_m

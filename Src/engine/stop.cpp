@@ -1,0 +1,40 @@
+// The stop handler: the one place where a fatal message ends the process,
+// unless the program that embeds the library takes that decision over.
+#include "engine/stop.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace tably_d_m {
+
+namespace {
+std::atomic<stop_handler> handler{nullptr};  // nullptr: the default, exit(0)
+}  // namespace
+
+stop_handler set_stop_handler(stop_handler h) { return handler.exchange(h); }
+
+void stop_program(const tably_ty& e) {
+  stop_signal s;
+  s.stop_level = e.tbrk[0];
+  s.print_level = e.tbrk[1];
+  s.error_index = e.tbrk[2];
+  // The name up to a NUL, without trailing blanks.
+  std::size_t n = 0;
+  while (n < sizeof e.ename && e.ename[n] != '\0') ++n;
+  while (n > 0 && e.ename[n - 1] == ' ') --n;
+  std::memcpy(s.name, e.ename, n);
+  s.name_len = n;
+  throw s;
+}
+
+void call_stop_handler(const stop_signal& s) {
+  const stop_info info{s.stop_level, s.print_level, s.error_index, s.name_view()};
+  if (stop_handler h = handler.load()) {
+    h(info);
+    return;
+  }
+  std::exit(0);
+}
+
+}  // namespace tably_d_m
