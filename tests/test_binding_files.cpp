@@ -141,25 +141,59 @@ TEST(BindingFiles, EveryCallIsFlushedToItsFile) {
   close_dtably_files(&e);
 }
 
-TEST(BindingFiles, NamesAreCutTo128CharactersAndLoseTrailingBlanks) {
+TEST(BindingFiles, NamesLoseTrailingBlanksAnd128CharactersPass) {
   const std::string base = dir() + "/";
   const std::string long128 = base + tt::rep('n', 128 - static_cast<int>(base.size()));
   struct name_case {
     std::string given, opened;
   };
   const name_case cases[] = {
-      {long128 + "IGNORED.txt", long128},
+      {long128, long128},
+      {long128 + "    ", long128},  // the blanks go before the length counts
       {base + "trailing.txt   ", base + "trailing.txt"},
       {base + "inner blank.txt", base + "inner blank.txt"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.given);
+    std::remove(k.opened.c_str());
     dtably_ty e = record();
     open_dtably_files(&e, 1, k.given.c_str());
     dtably(&e, "named", 0);
     close_dtably_files(&e);
     EXPECT_EQ(tb::file_lines(k.opened), std::vector<std::string>{"named"});
   }
+}
+
+// A name is never cut: cut, it could name another file, which REPLACE would
+// empty.  A name past 128 characters is reported as too long and nothing is
+// opened or created.
+TEST(BindingFiles, NameLongerThan128CharactersGivesO2AndOpensNothing) {
+  const std::string base = dir() + "/";
+  const std::string p = base + tt::rep('p', 128 - static_cast<int>(base.size()));
+  ASSERT_EQ(p.size(), 128u);
+  {
+    std::FILE* f = std::fopen(p.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("keep me\n", f);
+    std::fclose(f);
+  }
+  const std::string name = p + ".log";
+  auto r = tt::run_in_child([&] {
+    dtably_ty e = record();
+    open_dtably_files(&e, 3, name.c_str());
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  // The second part is 33 + 132 + 57 characters with no blank after the
+  // 28th: its first line is cut hard at 128, 95 characters into the name.
+  EXPECT_EQ(r.lines, tb::fatal(header("open_dtably_files", 9, 9, 8),
+                               {"In a call to open_dtably_files, the OPEN statement with task=3, stat=" +
+                                    std::to_string(ENAMETOOLONG) + ", failed.",
+                                "Possible cause is that the name '" + name.substr(0, 95),
+                                name.substr(95) +
+                                    "' is a non-existent or invalid file name or subdirectory."}));
+  EXPECT_EQ(tb::file_lines(p), std::vector<std::string>{"keep me"});
+  EXPECT_FALSE(std::filesystem::exists(name));
 }
 
 TEST(BindingFiles, InvalidTaskGivesO1AndStops) {

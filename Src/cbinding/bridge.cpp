@@ -2,7 +2,8 @@
 // moves the C record's public fields into the record's slot, copies the texts
 // into the thread buffer, views the caller's arrays in place, calls the
 // engine with the slot, flushes the record's units and copies the public
-// fields back.
+// fields back.  A stop is handed to the stop handler after all that, once
+// the lock is released.
 #include <algorithm>
 #include <cstring>
 
@@ -16,31 +17,12 @@ static_assert(sizeof(std::complex<double>) == 2 * sizeof(double) &&
                   alignof(std::complex<double>) == alignof(double),
               "a complex number is two doubles, real part first");
 
-// The ten public fields fpprec .. dblev, in both directions.
 void fields_in(tably_ty& slot, const dtably_ty& e) {
-  slot.fpprec = e.fpprec;
-  slot.kdf = e.kdf;
-  slot.line_len = e.line_len;
-  slot.munit = e.munit;
-  slot.eunit = e.eunit;
-  slot.maxerr = e.maxerr;
-  slot.lstop = e.lstop;
-  slot.lprint = e.lprint;
-  slot.errcnt = e.errcnt;
-  slot.dblev = e.dblev;
+  for (const public_field& f : public_fields) slot.*f.e = e.*f.c;
 }
 
 void fields_out(dtably_ty& e, const tably_ty& slot) {
-  e.fpprec = slot.fpprec;
-  e.kdf = slot.kdf;
-  e.line_len = slot.line_len;
-  e.munit = slot.munit;
-  e.eunit = slot.eunit;
-  e.maxerr = slot.maxerr;
-  e.lstop = slot.lstop;
-  e.lprint = slot.lprint;
-  e.errcnt = slot.errcnt;
-  e.dblev = slot.dblev;
+  for (const public_field& f : public_fields) e.*f.c = slot.*f.e;
 }
 
 // The slot's name: blank-padded, taken up to the first NUL of the C name.
@@ -69,78 +51,73 @@ void flush_units(const tably_ty& rec) {
   tably_d_m::flush_unit(rec.eunit);
 }
 
+// The end of a call that reached the slot: its units flushed, the public
+// fields back in the C record.
+stop finish(dtably_ty& e, const tably_ty& slot, stop s) {
+  flush_units(slot);
+  fields_out(e, slot);
+  return s;
+}
+
 }  // namespace
-}  // namespace dtablycall_m
 
-using namespace dtablycall_m;
-
-extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, const double* d,
-                           int mda, int nda, const double* da, int nz, const double* z, int mza,
-                           int nza, const double* za, int ni, const int* i, int mia, int nia,
-                           const int* ia, int nx, const int* ix, const char* pt, int plen) {
-  std::lock_guard<std::mutex> hold(bridge_lock());
+stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report) {
   if (!TA || !SE) {
-    report_u("calldtably",
-             "$E36Before any use of $Ptably(), you first must execute "
-             "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
-             {1}, "d");
+    stop s = report_u("calldtably",
+                      "$E36Before any use of $Ptably(), you first must execute "
+                      "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
+                      {1}, "d");
     flush_units(u);
-    return;
+    return s;
   }
-  if (!e) return;
+  if (!e) return std::nullopt;
   const int32_t tn = e->cthread;
   if (tn >= maxthreads) {
-    report_u("calldtably",
-             "$E36You must first increase maxctreads to account for maximum number of OpenMP "
-             "threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
-             {2}, "d");
+    stop s = report_u("calldtably",
+                      "$E36You must first increase maxctreads to account for maximum number of "
+                      "OpenMP threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
+                      {2}, "d");
     flush_units(u);
-    return;
+    return s;
   }
   // A negative thread number, or a slot that SE does not have (the record
   // was initialised past the slots, report G1 or G2): the call is refused.
   const int32_t ce = e->cstruct;
-  if (tn < 0 || ce < 1 || ce > maxstructs) return;
+  if (tn < 0 || ce < 1 || ce > maxstructs) return std::nullopt;
   tably_ty& slot = SE[ce - 1];
   threadargs& ta = TA[tn];
 
   name_in(slot, *e);
   fields_in(slot, *e);
 
-  if (!string) slen = 0;
-  slen = std::max(slen, 0);
+  const int slen = a.string ? std::max(a.slen, 0) : 0;
   if (slen > max_slen) {
-    report(slot,
-           "$E99In a call to $Ptablycall from $Ptably, slen=$I > max_slen=$I, either decrease "
-           "slen, or increase max_slen in $Ptablycall_m.",
-           {3, slen, max_slen}, "d");
     // The call is refused; the report's statistics still reach the caller.
-    flush_units(slot);
-    fields_out(*e, slot);
-    return;
+    return finish(*e, slot,
+                  report(slot,
+                         "$E99In a call to $Ptablycall from $Ptably, slen=$I > max_slen=$I, either "
+                         "decrease slen, or increase max_slen in $Ptablycall_m.",
+                         {3, slen, max_slen}, "d"));
   }
-  if (slen > 0) std::memcpy(ta.c, string, static_cast<std::size_t>(slen));
+  if (slen > 0) std::memcpy(ta.c, a.string, static_cast<std::size_t>(slen));
 
-  ta.dp = vector_view<double>(nd, d);
-  ta.dap = matrix_view_of<double>(mda, nda, da);
-  ta.zp = vector_view<std::complex<double>>(nz, z);
-  ta.zap = matrix_view_of<std::complex<double>>(mza, nza, za);
-  ta.ip = vector_view<int32_t>(ni, i);
-  ta.iap = matrix_view_of<int32_t>(mia, nia, ia);
+  ta.dp = vector_view<double>(a.nd, a.d);
+  ta.dap = matrix_view_of<double>(a.mda, a.nda, a.da);
+  ta.zp = vector_view<std::complex<double>>(a.nz, a.z);
+  ta.zap = matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za);
+  ta.ip = vector_view<int32_t>(a.ni, a.i);
+  ta.iap = matrix_view_of<int32_t>(a.mia, a.nia, a.ia);
 
-  if (!pt) plen = 0;
-  plen = std::max(plen, 0);
+  const int plen = a.pt ? std::max(a.plen, 0) : 0;
   if (plen > max_plen) {
-    report(slot,
-           "$E99In a call to calltably from ctably, plen=$I > max_plen=$I, either decrease slen, "
-           "or increase max_slen in c2ftably_m.",
-           {4, plen, max_plen});
-    flush_units(slot);
-    fields_out(*e, slot);
-    return;
+    return finish(*e, slot,
+                  report(slot,
+                         "$E99In a call to calltably from ctably, plen=$I > max_plen=$I, either "
+                         "decrease slen, or increase max_slen in c2ftably_m.",
+                         {4, plen, max_plen}));
   }
-  if (plen > 0) std::memcpy(ta.p, pt, static_cast<std::size_t>(plen));
-  ta.ixp = vector_view<int32_t>(nx, ix);
+  if (plen > 0) std::memcpy(ta.p, a.pt, static_cast<std::size_t>(plen));
+  ta.ixp = vector_view<int32_t>(a.nx, a.ix);
 
   tably_d_m::tably_data data;
   data.idat = ta.ip;
@@ -151,8 +128,43 @@ extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, c
   data.zmat = ta.zap;
   data.ix = ta.ixp;
   data.ptext = std::string_view(ta.p, static_cast<std::size_t>(plen));
-  tably_d_m::tably(slot, std::string_view(ta.c, static_cast<std::size_t>(slen)), data);
+  const std::string_view text(ta.c, static_cast<std::size_t>(slen));
+  auto run = [&] { tably_d_m::tably_stoppable(slot, text, data); };
+  stop s;
+  if (is_report) {
+    s = fenced(slot, run);
+  } else {
+    try {
+      run();
+    } catch (const tably_d_m::stop_signal& st) {
+      s = st;
+    }
+  }
+  return finish(*e, slot, s);
+}
 
-  flush_units(slot);
-  fields_out(*e, slot);
+bridge_args report_args(std::string_view text, std::span<const int> idat, const char* ptext) {
+  if (!ptext) ptext = " ";  // the insert text when none is given
+  return bridge_args{text.data(), static_cast<int>(text.size()), 0, nullptr, 0, 0, nullptr, 0,
+                     nullptr, 0, 0, nullptr, static_cast<int>(idat.size()), idat.data(), 0, 0,
+                     nullptr, 0, nullptr, ptext, static_cast<int>(std::strlen(ptext))};
+}
+
+bool bridge_report(dtably_ty* e, std::string_view text, std::initializer_list<int> idat,
+                   const char* ptext) {
+  const bridge_args a = report_args(text, std::span<const int>(idat.begin(), idat.size()), ptext);
+  return locked([&] { return bridge_locked(e, a, true); });
+}
+
+}  // namespace dtablycall_m
+
+using namespace dtablycall_m;
+
+extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, const double* d,
+                           int mda, int nda, const double* da, int nz, const double* z, int mza,
+                           int nza, const double* za, int ni, const int* i, int mia, int nia,
+                           const int* ia, int nx, const int* ix, const char* pt, int plen) {
+  const bridge_args a{string, slen, nd, d, mda, nda, da, nz, z, mza, nza, za,
+                      ni, i, mia, nia, ia, nx, ix, pt, plen};
+  locked([&] { return bridge_locked(e, a, false); });
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tably/dtably.h"
+#include "engine/stop.hpp"
 #include "tably/tably.hpp"
 
 namespace dtablycall_m {
@@ -47,16 +48,114 @@ extern int32_t maxstructs;
 extern int32_t maxthreads;
 extern int32_t cindex;
 
+// The ten public fields fpprec .. dblev, the same in both records: the
+// bridge copies them in and out, get_dtably_defaults gives them their
+// defaults.
+struct public_field {
+  int32_t dtably_ty::*c;
+  int32_t tably_ty::*e;
+};
+inline constexpr public_field public_fields[] = {
+    {&dtably_ty::fpprec, &tably_ty::fpprec}, {&dtably_ty::kdf, &tably_ty::kdf},
+    {&dtably_ty::line_len, &tably_ty::line_len}, {&dtably_ty::munit, &tably_ty::munit},
+    {&dtably_ty::eunit, &tably_ty::eunit}, {&dtably_ty::maxerr, &tably_ty::maxerr},
+    {&dtably_ty::lstop, &tably_ty::lstop}, {&dtably_ty::lprint, &tably_ty::lprint},
+    {&dtably_ty::errcnt, &tably_ty::errcnt}, {&dtably_ty::dblev, &tably_ty::dblev}};
+
+// A stop met under the bridge's lock, handed to the stop handler once the
+// lock is released (so that the handler, and atexit handlers after the
+// default exit, may call dtably).
+using stop = std::optional<tably_d_m::stop_signal>;
+
 // The lock of the bridge, shared by every thread.  Never destroyed: the
-// program may end inside an engine call that holds it.
+// program may end while it is held.  Module state (u, SE, TA, the counters)
+// is used under it.
 std::mutex& bridge_lock();
 
-// One report: a call of the engine with `rec`, `text`, idat holding the
-// error index and the data, and the insert text when given.
-void report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t> idat,
-            std::optional<std::string_view> ptext = std::nullopt);
+// Runs f (which returns a stop) under the bridge's lock, then calls the stop
+// handler if f stopped.  True when f stopped and the handler returned.
+template <class F>
+bool locked(F&& f) {
+  stop s;
+  {
+    std::lock_guard<std::mutex> hold(bridge_lock());
+    s = f();
+  }
+  if (!s) return false;
+  tably_d_m::call_stop_handler(*s);
+  return true;
+}
+
+// Runs a report's engine calls (run) on `rec` whatever message or table is
+// open or suppressed there: the record starts the report in ordinary state
+// and gets its own state back afterwards, with the report's statistics
+// (errcnt, maxerr).  A report that stops leaves the record as after $B.
+template <class F>
+stop fenced(tably_ty& rec, F&& run) {
+  const tably_ty saved = rec;
+  if (rec.lentry != 0 && rec.lentry != 1) {
+    rec.lentry = 1;
+    rec.ounit = rec.munit;
+    rec.lenlin = rec.line_len;
+  }
+  try {
+    run();
+  } catch (const tably_d_m::stop_signal& s) {
+    return s;
+  }
+  const int32_t errcnt = rec.errcnt, maxerr = rec.maxerr;
+  rec = saved;
+  rec.errcnt = errcnt;
+  rec.maxerr = maxerr;
+  return std::nullopt;
+}
+
+// One report (under the lock): a call of the engine with `rec`, `text`,
+// idat holding the error index and the data, and the insert text when given.
+[[nodiscard]] stop report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t> idat,
+                          std::optional<std::string_view> ptext = std::nullopt);
 // The same through the record u, after writing `opname` into its name.
-void report_u(std::string_view opname, std::string_view text, std::initializer_list<int32_t> idat,
-              std::optional<std::string_view> ptext = std::nullopt);
+[[nodiscard]] stop report_u(std::string_view opname, std::string_view text,
+                            std::initializer_list<int32_t> idat,
+                            std::optional<std::string_view> ptext = std::nullopt);
+
+// What dtably hands the bridge: the text, counts (rows and columns) and
+// addresses of the data, the insert text.
+struct bridge_args {
+  const char* string;
+  int slen;
+  int nd;
+  const double* d;
+  int mda, nda;
+  const double* da;
+  int nz;
+  const double* z;
+  int mza, nza;
+  const double* za;
+  int ni;
+  const int* i;
+  int mia, nia;
+  const int* ia;
+  int nx;
+  const int* ix;
+  const char* pt;
+  int plen;
+};
+
+// The bridge's work with the lock held.  A report of the binding made
+// through the caller's record (N, U, Z) passes `is_report`, which fences it
+// from the record's open message.
+[[nodiscard]] stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report);
+// The arguments of a report made through the caller's record: the text,
+// idat and the insert text (one blank when null).
+bridge_args report_args(std::string_view text, std::span<const int> idat, const char* ptext);
+// A report through the caller's record: the bridge under its lock, with
+// idat holding the error index and the data.  True when it stopped and the
+// handler returned.
+bool bridge_report(dtably_ty* e, std::string_view text, std::initializer_list<int> idat,
+                   const char* ptext = nullptr);
+
+// get_dtably_defaults with the lock held.
+[[nodiscard]] stop defaults_locked(dtably_ty* s);
 
 }  // namespace dtablycall_m

@@ -1,7 +1,7 @@
 // The variadic entry dtably(): repairs a record that was never initialised,
 // reads the option list, checks the sizes and hands everything to the
 // bridge.  Its working variables live on the caller's stack, so they are
-// per thread and per call: a report made by a nested call of dtably() never
+// per thread and per call: a report made while reading the list never
 // disturbs the call it interrupts.
 #include <cstdarg>
 #include <cstring>
@@ -46,23 +46,32 @@ int c_length(const char* s) {
   return n > 2147483647u ? 2147483647 : static_cast<int>(n);
 }
 
+// A record that was never initialised gets its defaults and a slot, and
+// report N, all under the bridge's lock (so that records repaired at the
+// same time in several threads get distinct slots).
+stop repair_locked(dtably_ty* e) {
+  if (stop s = defaults_locked(e)) return s;
+  set_c_name(*e, "dtably");
+  const int idat[] = {3};
+  const std::string_view text =
+      "$E18 No initialization call to 'get_dtably_defaults'for the dtably_ty "
+      "structure.$NAn initialization callwas made within dtably.$NNote: Any settings of "
+      "structdtably_ty in user code may be overwritten.";
+  return bridge_locked(e, report_args(text, idat, nullptr), true);
+}
+
 }  // namespace
 }  // namespace dtablycall_m
 
 using namespace dtablycall_m;
 
+// The reports N, U and Z travel through the caller's record like its own
+// calls, but whatever message is open or suppressed on the record they are
+// printed and act by their levels.  A report that stops ends the call once
+// the stop handler returns.
 extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   if (!e) return;
-  if (e->cinit != cinit_marker) {
-    get_dtably_defaults(e);
-    set_c_name(*e, "dtably");
-    const int idat[] = {3};
-    dtably(e,
-           "$E18 No initialization call to 'get_dtably_defaults'for the dtably_ty "
-           "structure.$NAn initialization callwas made within dtably.$NNote: Any settings of "
-           "structdtably_ty in user code may be overwritten.",
-           m_idat, 1, idat, 0);
-  }
+  if (e->cinit != cinit_marker && locked([&] { return repair_locked(e); })) return;
 
   entry_vars w;
   va_list ap;
@@ -124,12 +133,11 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         // once the report is made (if the program goes on at all).
         va_end(ap);
         set_c_name(*e, "dtably");
-        const int idat[] = {1, flag};
-        dtably(e,
-               "$E99Undefined option flag with value = $I when callingdtably().$NWas the "
-               "required trailing 0 or arguments neglected?$NThis may be either near the "
-               "beginning of optional groups or it could be near group $P$N",
-               m_idat, 2, idat, m_ptext, flag_name(w.last), 0);
+        bridge_report(e,
+                      "$E99Undefined option flag with value = $I when callingdtably().$NWas the "
+                      "required trailing 0 or arguments neglected?$NThis may be either near the "
+                      "beginning of optional groups or it could be near group $P$N",
+                      {1, flag}, flag_name(w.last));
         return;
       }
     }
@@ -142,11 +150,11 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
     const int a = w.msize[2 * p], b = w.msize[2 * p + 1];
     if (a < 0 || a > toobig || b < 0 || b > toobig) {
       too_big = true;
-      const int idat[] = {2, a, b, p + 1};
-      dtably(e,
-             "$E99Dimensions of array are too big: [$I, $I].$NProbably forgotten or misplaced "
-             "arguments using group $I, with name $P$N",
-             m_idat, 4, idat, m_ptext, flag_name(position_flag[p]), 0);
+      if (bridge_report(e,
+                        "$E99Dimensions of array are too big: [$I, $I].$NProbably forgotten or "
+                        "misplaced arguments using group $I, with name $P$N",
+                        {2, a, b, p + 1}, flag_name(position_flag[p])))
+        return;
     }
   }
   if (too_big) return;  // every report is made; the call itself is abandoned

@@ -1,7 +1,8 @@
 // The binding's module state and its set-up: allocation and release of the
-// record slots and thread buffers, and the defaults of a C record.  These
-// operations take no lock; they belong in the single-threaded parts of a
-// program.
+// record slots and thread buffers, and the defaults of a C record.  Each
+// runs under the bridge's lock, so that set-up in one thread cannot disturb
+// calls in another (and two records initialised at once get distinct slots);
+// they still belong in the single-threaded parts of a program.
 #include <cstring>
 #include <new>
 
@@ -32,18 +33,42 @@ std::mutex& bridge_lock() {
   return *m;
 }
 
-void report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t> idat,
+stop report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t> idat,
             std::optional<std::string_view> ptext) {
   tably_d_m::tably_data d;
   d.idat = std::span<const int32_t>(idat.begin(), idat.size());
   d.ptext = ptext;
-  tably_d_m::tably(rec, text, d);
+  return fenced(rec, [&] { tably_d_m::tably_stoppable(rec, text, d); });
 }
 
-void report_u(std::string_view opname, std::string_view text, std::initializer_list<int32_t> idat,
+stop report_u(std::string_view opname, std::string_view text, std::initializer_list<int32_t> idat,
               std::optional<std::string_view> ptext) {
   tably_d_m::set_ename(u, opname);
-  report(u, text, idat, ptext);
+  return report(u, text, idat, ptext);
+}
+
+stop defaults_locked(dtably_ty* s) {
+  if (!TA || !SE)
+    if (stop st = report_u("get_dtably_defaults",
+                           "$E36Before any call you first must execute "
+                           "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
+                           {5}, "d"))
+      return st;
+  if (!s) return std::nullopt;
+  const tably_ty defaults;
+  for (const public_field& f : public_fields) s->*f.c = defaults.*f.e;
+  s->cinit = cinit_marker;
+  s->cthread = 0;
+  std::memcpy(s->ename, "Undefined", 10);
+  ++cindex;
+  s->cstruct = cindex;
+  if (cindex > maxstructs)
+    return report_u("get_dtably_defaults",
+                    "$E36The number $I of different copies of structure $Ptably_ty available to "
+                    "use is restricted to $I.  Need to increase value maxcstructs to the number "
+                    "used in C applications.$N",
+                    {6, cindex, maxstructs}, "d");
+  return std::nullopt;
 }
 
 }  // namespace dtablycall_m
@@ -51,81 +76,58 @@ void report_u(std::string_view opname, std::string_view text, std::initializer_l
 using namespace dtablycall_m;
 
 extern "C" void allocate_dtably_interface(int maxcstructs, int maxcthreads) {
-  tably_d_m::set_ename(u, "allocate_dtably_interface");
-  // An array that exists already stays as it is, and so does its count.
-  threadargs* ta = TA ? nullptr : create<threadargs>(maxcthreads);
-  if (ta) {
-    TA = ta;
-    maxthreads = maxcthreads;
-  } else {
-    report(u,
-           "$E36Allocation of array TA(:) for threaded arguments failed.  Possible cause: array "
-           "already allocated.  STAT=$I",
-           {11, stat_failed});
-  }
-  tably_ty* se = SE ? nullptr : create<tably_ty>(maxcstructs);
-  if (se) {
-    SE = se;
-    maxstructs = maxcstructs;
-  } else {
-    report(u,
-           "$E36Allocation of array SE(:) for storing interface copies of $Ptably_ty failed. "
-           "Possible cause: array already allocated.  STAT=$I",
-           {12, stat_failed}, "d");
-  }
+  locked([&]() -> stop {
+    tably_d_m::set_ename(u, "allocate_dtably_interface");
+    // An array that exists already stays as it is, and so does its count.
+    threadargs* ta = TA ? nullptr : create<threadargs>(maxcthreads);
+    if (ta) {
+      TA = ta;
+      maxthreads = maxcthreads;
+    } else if (stop st = report(u,
+                                "$E36Allocation of array TA(:) for threaded arguments failed.  "
+                                "Possible cause: array already allocated.  STAT=$I",
+                                {11, stat_failed})) {
+      return st;
+    }
+    tably_ty* se = SE ? nullptr : create<tably_ty>(maxcstructs);
+    if (se) {
+      SE = se;
+      maxstructs = maxcstructs;
+      return std::nullopt;
+    }
+    return report(u,
+                  "$E36Allocation of array SE(:) for storing interface copies of $Ptably_ty "
+                  "failed. Possible cause: array already allocated.  STAT=$I",
+                  {12, stat_failed}, "d");
+  });
 }
 
 extern "C" void deallocate_dtably_interface(void) {
-  tably_d_m::set_ename(u, "deallocate_dtably_interface");
-  if (TA) {
-    delete[] TA;
-    TA = nullptr;
-  } else {
-    report(u,
-           "$E36Deallocation of array TA(:) for threaded arguments failed. Possible cause: array "
-           "was not allocated.  STAT=$I",
-           {13, stat_absent});
-  }
-  if (SE) {
-    delete[] SE;
-    SE = nullptr;
-  } else {
-    report(u,
-           "$E36Deallocation of array SE(:) for storing interface copies of $Ptably_ty failed. "
-           "Possible cause: array was not allocated.  STAT=$I",
-           {14, stat_absent}, "d");
-  }
-  maxstructs = 0;
-  maxthreads = 1;
+  locked([&]() -> stop {
+    tably_d_m::set_ename(u, "deallocate_dtably_interface");
+    maxthreads = 1;
+    if (TA) {
+      delete[] TA;
+      TA = nullptr;
+    } else if (stop st = report(u,
+                                "$E36Deallocation of array TA(:) for threaded arguments failed. "
+                                "Possible cause: array was not allocated.  STAT=$I",
+                                {13, stat_absent})) {
+      return st;
+    }
+    maxstructs = 0;
+    if (SE) {
+      delete[] SE;
+      SE = nullptr;
+      return std::nullopt;
+    }
+    return report(u,
+                  "$E36Deallocation of array SE(:) for storing interface copies of $Ptably_ty "
+                  "failed. Possible cause: array was not allocated.  STAT=$I",
+                  {14, stat_absent}, "d");
+  });
 }
 
 extern "C" void get_dtably_defaults(dtably_ty* s) {
-  if (!TA || !SE)
-    report_u("get_dtably_defaults",
-             "$E36Before any call you first must execute "
-             "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
-             {5}, "d");
-  if (!s) return;
-  const tably_ty defaults;
-  s->fpprec = defaults.fpprec;
-  s->kdf = defaults.kdf;
-  s->line_len = defaults.line_len;
-  s->munit = defaults.munit;
-  s->eunit = defaults.eunit;
-  s->maxerr = defaults.maxerr;
-  s->lstop = defaults.lstop;
-  s->lprint = defaults.lprint;
-  s->errcnt = defaults.errcnt;
-  s->dblev = defaults.dblev;
-  s->cinit = cinit_marker;
-  s->cthread = 0;
-  std::memcpy(s->ename, "Undefined", 10);
-  ++cindex;
-  if (cindex > maxstructs)
-    report_u("get_dtably_defaults",
-             "$E36The number $I of different copies of structure $Ptably_ty available to use is "
-             "restricted to $I.  Need to increase value maxcstructs to the number used in C "
-             "applications.$N",
-             {6, cindex, maxstructs}, "d");
-  s->cstruct = cindex;
+  locked([&] { return defaults_locked(s); });
 }

@@ -1,0 +1,139 @@
+// The binding's reports made through the caller's record (U, Z, B3, B4)
+// are printed and act by their levels whatever message is open or
+// suppressed on the record, or whatever table is open; afterwards the
+// record's own message or table goes on as before.
+#include <gtest/gtest.h>
+
+#include "test_binding.hpp"
+
+using namespace tably_d_m;
+using tb::cat;
+using tb::header;
+using tb::message;
+
+namespace {
+
+dtably_ty record(const char* name) {
+  static const bool ready = [] {
+    allocate_dtably_interface(100, 1);
+    return true;
+  }();
+  (void)ready;
+  dtably_ty e;
+  get_dtably_defaults(&e);
+  std::strcpy(e.ename, name);
+  return e;
+}
+
+const std::string b3_body =
+    "In a call to dtablycall from dtably, slen=4500 > max_slen=4096, either decrease slen, or "
+    "increase max_slen in dtablycall_m.";
+const std::vector<std::string> u_body = {
+    "Undefined option flag with value = 2021 when callingdtably().",
+    "Was the required trailing 0 or arguments neglected?",
+    "This may be either near the beginning of optional groups or it could be near group m_rdat"};
+const std::vector<std::string> z_body = {"Dimensions of array are too big: [-1, 0].",
+                                         "Probably forgotten or misplaced arguments using group 1, with name m_rdat"};
+
+struct report_case {
+  const char* what;
+  void (*call)(dtably_ty*);
+  std::string name;  // U names the record "dtably"
+  int index;
+  std::vector<std::string> body;
+};
+
+const double r[] = {1.0};
+const report_case reports[] = {
+    {"Z", [](dtably_ty* e) { dtably(e, "not printed", m_rdat, -1, r, 0); }, "caller", 2, z_body},
+    {"B3", [](dtably_ty* e) { dtably(e, tt::rep('x', 4500).c_str(), 0); }, "caller", 3, {b3_body}},
+    {"U", [](dtably_ty* e) { dtably(e, "not printed", 2021, 0); }, "dtably", 1, u_body},
+};
+
+// With the default thresholds each report stops the program, also when the
+// call would have been the continuation of a suppressed message.
+TEST(BindingReports, AfterASuppressedContinuedMessageTheReportStillStops) {
+  for (const auto& k : reports) {
+    SCOPED_TRACE(k.what);
+    auto res = tt::run_in_child([&] {
+      dtably_ty e = record("caller");
+      dtably(&e, "$E23 below the print level$C", 0);
+      k.call(&e);
+      tb::note("not reached");
+    });
+    EXPECT_TRUE(res.exited);
+    EXPECT_EQ(res.status, 0);
+    // The suppressed message raised maxerr to 23000 without counting.
+    EXPECT_EQ(res.lines, tb::fatal(header(k.name, 9, 9, k.index), k.body,
+                                   {"Previously there have been 0 error messages.  The most serious had a",
+                                    "stop index of 2, a print index of 3, and an |error index| of 0"}));
+  }
+}
+
+// When the program goes on, the suppressed message is still suppressed:
+// the next call with "$C" continues it, the one after ends it unprinted.
+TEST(BindingReports, ASuppressedMessageGoesOnAfterTheReport) {
+  for (const auto& k : reports) {
+    SCOPED_TRACE(k.what);
+    tt::capture cap;
+    dtably_ty e = record("caller");
+    e.lstop = 9;
+    dtably(&e, "$E23 below the print level$C", 0);
+    k.call(&e);
+    dtably(&e, "still suppressed$C", 0);
+    dtably(&e, "its last part", 0);
+    dtably(&e, "Ordinary output.", 0);
+    EXPECT_EQ(cap.lines(), cat({message(header(k.name, 9, 9, k.index), k.body), {"Ordinary output."}}));
+    EXPECT_EQ(e.errcnt, 1);
+    EXPECT_EQ(e.maxerr, 99000 + k.index);
+  }
+}
+
+// A printed message continued with $C: the report is a message of its own,
+// then the next call finishes the caller's message.
+TEST(BindingReports, AnOpenPrintedMessageIsFinishedAfterTheReport) {
+  for (const auto& k : reports) {
+    SCOPED_TRACE(k.what);
+    tt::capture cap;
+    dtably_ty e = record("caller");
+    e.lstop = 9;
+    dtably(&e, "$E34Start of the message.$C", 0);
+    k.call(&e);
+    std::strcpy(e.ename, "caller");
+    dtably(&e, "Its end.", 0);
+    EXPECT_EQ(cap.lines(), cat({{"", tb::rule, header("caller", 3, 4, 0), "Start of the message."},
+                                message(header(k.name, 9, 9, k.index), k.body),
+                                {"Its end.", tb::rule, ""}}));
+    EXPECT_EQ(e.errcnt, 2);
+  }
+}
+
+// An open table: the report does not end it; the rows after it keep their
+// columns and the held-back section comes at $B.
+TEST(BindingReports, AnOpenTableGoesOnAfterTheReport) {
+  for (const auto& k : reports) {
+    SCOPED_TRACE(k.what);
+    tt::capture cap;
+    dtably_ty e = record("caller");
+    e.lstop = 9;
+    e.line_len = 40;
+    dtably(&e, "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|", 0);
+    dtably(&e, "   1        a1        b1        c1        d1        e1", 0);
+    k.call(&e);
+    dtably(&e, "   2        a2        b2        c2        d2        e2", 0);
+    dtably(&e, "$B", 0);
+    // The report's frame is as long as the line length; its body is left
+    // out of the comparison.
+    const std::string rule40 = tt::rep('$', 40);
+    const auto got = cap.lines();
+    ASSERT_GE(got.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 5),
+              (std::vector<std::string>{"   N         a         b         c", "   1        a1        b1        c1", "",
+                                        rule40, header(k.name, 9, 9, k.index)}));
+    EXPECT_EQ(std::vector<std::string>(got.end() - 6, got.end()),
+              (std::vector<std::string>{rule40, "", "   2        a2        b2        c2", "   N         d         e",
+                                        "   1        d1        e1", "   2        d2        e2"}));
+  }
+}
+
+}  // namespace
