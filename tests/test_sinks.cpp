@@ -91,6 +91,16 @@ TEST(Sinks, DetachForgetsASinkAndRestoresTheStandardStreams) {
   EXPECT_EQ(unit_stream(0), stderr);
 }
 
+TEST(Sinks, CSinksAreRefusedOnlyForTheFreeSlotMarker) {
+  collected c;
+  EXPECT_EQ(dtably_attach_sink(7004, collect, &c), 0);
+  EXPECT_EQ(dtably_attach_sink(INT_MIN, collect, &c), -1);
+  put(7004, "through C");
+  EXPECT_EQ(c.lines, std::vector<std::string>{"through C"});
+  EXPECT_EQ(dtably_attach_sink(7004, nullptr, nullptr), 0);  // detaches
+  EXPECT_EQ(unit_stream(7004), nullptr);
+}
+
 TEST(Capture, CollectsLinesEachFollowedByANewline) {
   tt::capture cap;
   {

@@ -1,10 +1,17 @@
 // The stop handler: what it is called with, what the record looks like when
-// it returns, a handler that throws, and the default exit.
+// it returns, a handler that throws, the stops of the C binding (called once
+// the bridge's lock is released), and the default exit with atexit handlers
+// that print.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cbinding/dtablycall.hpp"
 #include "test_binding.hpp"
 
 using namespace tably_d_m;
@@ -147,6 +154,25 @@ struct thrown_stop {
 
 void throw_stop(const stop_info& s) { throw thrown_stop{s.stop_level}; }
 
+dtably_ty c_record(const char* name) {
+  static const bool ready = [] {
+    allocate_dtably_interface(100, 2);
+    return true;
+  }();
+  (void)ready;
+  dtably_ty e;
+  get_dtably_defaults(&e);
+  std::strcpy(e.ename, name);
+  return e;
+}
+
+// The bridge's lock is free (the handler and later calls can take it).
+bool bridge_lock_is_free() {
+  if (!dtablycall_m::bridge_lock().try_lock()) return false;
+  dtablycall_m::bridge_lock().unlock();
+  return true;
+}
+
 TEST(StopHandler, AThrowingHandlerLeavesEverythingUsable) {
   handler_scope h(throw_stop);
   tt::capture cap;
@@ -156,6 +182,92 @@ TEST(StopHandler, AThrowingHandlerLeavesEverythingUsable) {
   tably(e, "After the throw.$N");
   EXPECT_EQ(cap.lines().back(), "After the throw.");
 
+  dtably_ty c = c_record("c side");
+  bool caught = false;
+  try {
+    dtably(&c, "$E99Fatal from C.", 0);
+  } catch (const thrown_stop& s) {
+    caught = true;
+    EXPECT_EQ(s.stop_level, 9);
+  }
+  EXPECT_TRUE(caught);
+  EXPECT_TRUE(bridge_lock_is_free());
+  dtably(&c, "After the throw through dtably.$N", 0);
+  EXPECT_EQ(cap.lines().back(), "After the throw through dtably.");
+  EXPECT_EQ(c.errcnt, 0);
+}
+
+// Through the binding the handler runs after the C record got its fields
+// back and the lock was released, so it may call dtably itself.
+dtably_ty* watched = nullptr;
+int32_t kdf_seen = 0;
+bool lock_free_in_handler = false;
+
+void print_from_handler(const stop_info& s) {
+  note_stop(s);
+  kdf_seen = watched->kdf;
+  lock_free_in_handler = bridge_lock_is_free();
+  if (lock_free_in_handler) dtably(watched, "Printed by the handler.$N", 0);
+}
+
+TEST(StopHandler, BindingCallsTheHandlerOutsideItsLockWithTheRecordUpdated) {
+  handler_scope h(print_from_handler);
+  tt::capture cap;
+  dtably_ty c = c_record("cside");
+  c.kdf = 5;  // the stop sets it back to fpprec
+  watched = &c;
+  dtably(&c, "$E56Fatal.", 0);
+  EXPECT_TRUE(lock_free_in_handler);
+  EXPECT_EQ(kdf_seen, 16);
+  EXPECT_EQ(stops, (std::vector<seen_stop>{{5, 6, 0, "cside"}}));
+  EXPECT_EQ(cap.lines(), cat({tb::fatal(header("cside", 5, 6, 0), {"Fatal."}), {"Printed by the handler."}}));
+  dtably(&c, "$E34Next.", 0);
+  EXPECT_EQ(c.errcnt, 1);
+}
+
+// Every stopping report of the binding reaches the handler; the call that
+// made it returns, and the record works afterwards.
+TEST(StopHandler, BindingReportsThatStopReachTheHandler) {
+  static const double r[] = {1.0};
+  struct report_case {
+    const char* what;
+    void (*call)(dtably_ty*);
+    seen_stop want;
+  };
+  const report_case cases[] = {
+      {"U", [](dtably_ty* e) { dtably(e, "x", 2021, 0); }, {9, 9, 1, "dtably"}},
+      {"Z", [](dtably_ty* e) { dtably(e, "x", m_rdat, -1, r, 0); }, {9, 9, 2, "caller"}},
+      {"B3", [](dtably_ty* e) { dtably(e, tt::rep('x', 4097).c_str(), 0); }, {9, 9, 3, "caller"}},
+      {"B4", [](dtably_ty* e) { dtably(e, "x", m_ptext, tt::rep('p', 81).c_str(), 0); }, {9, 9, 4, "caller"}},
+      {"O1", [](dtably_ty* e) { open_dtably_files(e, 7, "x"); }, {9, 9, 7, "open_dtably_files"}},
+      {"O2", [](dtably_ty* e) { open_dtably_files(e, 1, "/nonexistent-tably-dir/x"); },
+       {9, 9, 8, "open_dtably_files"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    handler_scope h;
+    tt::capture cap;
+    dtably_ty c = c_record("caller");
+    k.call(&c);
+    EXPECT_EQ(stops, std::vector<seen_stop>{k.want});
+    EXPECT_EQ(cap.lines().back(), final_line);
+    EXPECT_TRUE(bridge_lock_is_free());
+    dtably(&c, "Goes on.$N", 0);
+    EXPECT_EQ(cap.lines().back(), "Goes on.");
+  }
+}
+
+void set_from_c(int s, int p, int i, const char* name) { stops.push_back({s, p, i, name}); }
+
+TEST(StopHandler, AHandlerSetFromCGetsTheNameAsACString) {
+  handler_scope h(nullptr);
+  EXPECT_EQ(dtably_set_stop_handler(set_from_c), nullptr);
+  tt::capture cap;
+  tably_ty e;
+  set_ename(e, "from c   ");
+  tably(e, "$E77Stop.");
+  EXPECT_EQ(stops, (std::vector<seen_stop>{{7, 7, 0, "from c"}}));
+  EXPECT_EQ(dtably_set_stop_handler(nullptr), set_from_c);
 }
 
 TEST(StopHandler, SetReturnsThePreviousHandlerAndNullRestoresTheDefaultExit) {
@@ -169,6 +281,28 @@ TEST(StopHandler, SetReturnsThePreviousHandlerAndNullRestoresTheDefaultExit) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.lines, tb::fatal(header("Undefined", 5, 6, 0), {"Fatal."}));
+}
+
+// The default exit runs the program's atexit handlers, which may print
+// through dtably: the bridge's lock is free by then.
+dtably_ty* at_exit_record = nullptr;
+void bye() { dtably(at_exit_record, "Final summary from atexit.$N", 0); }
+
+TEST(StopHandler, DefaultExitLetsAtexitHandlersCallDtably) {
+  const auto started = std::chrono::steady_clock::now();
+  auto r = tt::run_in_child([] {
+    alarm(5);  // a hang ends the child by a signal
+    static dtably_ty e = c_record("cttably");
+    static dtably_ty last = c_record("bye");
+    at_exit_record = &last;
+    std::atexit(bye);
+    dtably(&e, "$E45 fatal$N", 0);
+  });
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(r.lines, cat({tb::fatal(header("cttably", 4, 5, 0), {" fatal"}), {"Final summary from atexit."}}));
 }
 
 }  // namespace

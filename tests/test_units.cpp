@@ -16,6 +16,17 @@ namespace {
 
 void put(int32_t unit, const std::string& s) { write_line(unit, s.data(), s.size()); }
 
+dtably_ty c_record() {
+  static const bool ready = [] {
+    allocate_dtably_interface(10, 1);
+    return true;
+  }();
+  (void)ready;
+  dtably_ty e;
+  get_dtably_defaults(&e);
+  return e;
+}
+
 // Streams of the test's own, released at the end.
 struct streams {
   std::vector<std::FILE*> f;
@@ -91,6 +102,19 @@ TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
   EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"before"});  // not emptied
   EXPECT_FALSE(attach_unit(19999, stdout));
 
+  // Through the binding: report O2 with the status, then the program goes
+  // on (with the handler returning) and the record's units are unchanged.
+  static int stops = 0;
+  const stop_handler before = set_stop_handler([](const stop_info&) { ++stops; });
+  dtably_ty e = c_record();
+  open_dtably_files(&e, 1, path.c_str());
+  set_stop_handler(before);
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(e.munit, 6);
+  EXPECT_TRUE(tt::contains_in_order(
+      cap.lines(), {"In a call to open_dtably_files, the OPEN statement with task=1, stat=" +
+                        std::to_string(EMFILE) + ", failed."}));
+
   put(6, "unit 6 still works");
   EXPECT_EQ(cap.lines().back(), "unit 6 still works");
   detach_unit(taken.back());
@@ -149,6 +173,25 @@ TEST(UnitErrors, FullDiskIsReportedByUnitErrorAndClose) {
   detach_unit(4321);
   std::fclose(ok);
   std::fclose(full);
+}
+
+// Through the binding: writes that fail are not silent.  The close reports
+// C2 with the status of the full disk, and the program goes on.
+TEST(UnitErrors, CloseOfAFullFileGivesC2) {
+  auto r = tt::run_in_child([] {
+    dtably_ty e = c_record();
+    open_dtably_files(&e, 1, "/dev/full");
+    for (int k = 0; k < 3; ++k) dtably(&e, "A line for the full disk.", 0);
+    tb::note("unit error %d", dtably_unit_error(e.munit));
+    close_dtably_files(&e);
+    tb::note("goes on");
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 77);
+  EXPECT_EQ(r.lines, tb::cat({{"unit error " + std::to_string(ENOSPC)},
+                              message(header("close_dtably_files", 3, 6, 10),
+                                      {"Close of file failed for message unit. Stat=" + std::to_string(ENOSPC) + "."}),
+                              {"goes on"}}));
 }
 
 }  // namespace

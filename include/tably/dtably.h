@@ -14,6 +14,7 @@
 #ifndef TABLY_DTABLY_H
 #define TABLY_DTABLY_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "tably/export.h"
@@ -91,6 +92,34 @@ TABLY_API void calldtably(dtably_ty *e, const char *string, int slen,
 TABLY_API void open_dtably_files(dtably_ty *s, int task, const char *file_name);
 /* Closes the files opened for the record (never standard output or error). */
 TABLY_API void close_dtably_files(dtably_ty *s);
+
+/* The stop after a fatal message (or an input error under the default
+ * thresholds).  When the message is complete, everything is written and
+ * every unit flushed, the bridge's lock is released, and the stop handler is
+ * called with the message's levels and error index (an input error: 4, 8, 0)
+ * and the record's name without trailing blanks.  The default handler ends
+ * the process with exit status 0, so atexit handlers run and may still call
+ * dtably.  A handler that returns makes the call that stopped return; the
+ * C record then holds the statistics of the errors before the stop, and its
+ * engine state is as after $B.  One handler serves the process (set it
+ * before the threads start).  Returns the previous handler set from C
+ * (NULL for the default); NULL restores the default. */
+typedef void (*dtably_stop_handler)(int stop_level, int print_level, int error_index,
+                                    const char *name);
+TABLY_API dtably_stop_handler dtably_set_stop_handler(dtably_stop_handler h);
+
+/* Hands every line written to `unit` (0 and 6 included) to sink, once,
+ * whole, without its line end, in the order written, one line at a time.
+ * The sink runs inside dtably(), under the bridge's lock: it must not call
+ * dtably() or the set-up and file operations.  A NULL sink detaches the
+ * unit.  Returns 0, or -1 when no unit slot is free (or the unit is
+ * INT32_MIN). */
+TABLY_API int dtably_attach_sink(int unit, void (*sink)(void *user, const char *line, size_t n),
+                                 void *user);
+
+/* The error code (errno) of the unit's first failed write or flush since it
+ * was opened or attached; 0 when there was none. */
+TABLY_API int dtably_unit_error(int unit);
 
 #ifdef __cplusplus
 }
