@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/stop.hpp"
+#include "engine/utf8.hpp"
 
 namespace tably_d_m {
 
@@ -163,9 +164,13 @@ template <class Detail>
     write_line(e.eunit, w.buf, static_cast<std::size_t>(w.lbuf));
   }
   tably(e, etext);
+  // The excerpt starts after a character its start would split, and ends
+  // before one its end would split.
+  const std::size_t from = utf8::start_at(text, static_cast<std::size_t>(i - 1));
+  const std::size_t to = utf8::clip_back(text, static_cast<std::size_t>(std::max(j, 0)));
   line x;
   x << '"';
-  if (j >= i) x << text.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1));
+  if (to > from) x << text.substr(from, to - from);
   x << '"';
   x.write(e.eunit);
   text_line(e.eunit, "All of text");

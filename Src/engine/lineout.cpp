@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/store.hpp"
+#include "engine/utf8.hpp"
 
 namespace tably_d_m {
 
@@ -17,12 +18,19 @@ void reset_record(tably_ty& e) {
   e.lenlin = clamp_lenlin(e.line_len);
 }
 
+// A name longer than the field is cut before a character that would not
+// fit whole.
 void set_ename(tably_ty& e, std::string_view name) {
-  for (std::size_t i = 0; i < sizeof e.ename; ++i) e.ename[i] = i < name.size() ? name[i] : ' ';
+  std::size_t n = std::min(name.size(), sizeof e.ename);
+  if (n < name.size()) n = utf8::clip_back(name, n);
+  for (std::size_t i = 0; i < sizeof e.ename; ++i) e.ename[i] = i < n ? name[i] : ' ';
 }
 
+// A text cut off by the end of the buffer ends before a character that would
+// not fit whole.
 void append(ctx& c, std::string_view s) {
   std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(lbufmax - c.w.lbuf));
+  if (n < s.size()) n = utf8::clip_back(s, n);
   std::memcpy(c.w.buf + c.w.lbuf, s.data(), n);
   c.w.lbuf += static_cast<int32_t>(n);
 }
@@ -81,7 +89,9 @@ void bufout(ctx& c) {
 
 // One line from the front of the buffer: up to the $H mark when it is within
 // the line length, else before the last blank in the second half of the line
-// (searching from the character just past the line length), else cut hard.
+// (searching from the character just past the line length), else cut hard,
+// before the character the cut would split (a first character on its line
+// stays whole on it).
 void bufout_ordinary(ctx& c) {
   work& w = c.w;
   const int32_t len = clamp_lenlin(c.e.lenlin);
@@ -96,6 +106,8 @@ void bufout_ordinary(ctx& c) {
     }
   }
   if (l < 0) l = 0;
+  l = static_cast<int32_t>(utf8::line_cut(std::string_view(w.buf, static_cast<std::size_t>(w.lbuf)),
+                                          static_cast<std::size_t>(l)));
   out_line(c, w.buf, static_cast<std::size_t>(l));
   int32_t p = l + 1;
   while (p <= w.lbuf && w.buf[p - 1] == ' ') ++p;

@@ -21,6 +21,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/store.hpp"
+#include "engine/utf8.hpp"
 
 namespace tably_d_m {
 
@@ -29,6 +30,8 @@ namespace {
 constexpr int32_t max_sections = 6;
 
 int32_t& tbrk(ctx& c, int32_t i) { return c.e.tbrk[i - 1]; }
+
+std::string_view held(const work& w) { return {w.buf, static_cast<std::size_t>(w.lbuf)}; }
 
 // ---- Scratch store.
 
@@ -168,8 +171,10 @@ void run_on(ctx& c) {
     c.e.lenlin = lbufmax - 1;
     return;
   }
-  out_line(c, w.buf, static_cast<std::size_t>(w.lbuf));
-  w.lbuf = 0;
+  const auto cut = static_cast<int32_t>(utf8::line_cut(held(w), static_cast<std::size_t>(w.lbuf)));
+  out_line(c, w.buf, static_cast<std::size_t>(cut));
+  w.lbuf -= cut;
+  std::memmove(w.buf, w.buf + cut, static_cast<std::size_t>(w.lbuf));
 }
 
 // The last part of a row, written where done would write it.  A row that
@@ -254,9 +259,17 @@ void bufout_table(ctx& c) {
     std::memset(w.buf + w.lbuf, ' ', static_cast<std::size_t>(brk - w.lbuf));
     w.lbuf = brk;
   }
-  out_line(c, w.buf, static_cast<std::size_t>(brk));
-  const int32_t shift = brk - tbrk(c, 1);
-  std::memmove(w.buf + tbrk(c, 1), w.buf + brk, static_cast<std::size_t>(w.lbuf - brk));
+  // A character the break would split goes whole to the next section (or,
+  // first in its section, stays whole on this line).  The label column
+  // repeated in the next sections ends before a character it would split.
+  const int32_t lab = tbrk(c, 1);
+  const auto cut = static_cast<int32_t>(
+      utf8::line_cut(held(w), static_cast<std::size_t>(brk), static_cast<std::size_t>(lab)));
+  out_line(c, w.buf, static_cast<std::size_t>(cut));
+  const auto lab_end = static_cast<int32_t>(utf8::clip_back(held(w), static_cast<std::size_t>(lab)));
+  std::memset(w.buf + lab_end, ' ', static_cast<std::size_t>(lab - lab_end));
+  const int32_t shift = cut - lab;
+  std::memmove(w.buf + lab, w.buf + cut, static_cast<std::size_t>(w.lbuf - cut));
   w.lbuf -= shift;
   // A column whose start went out with the section (a directive of the
   // heading wrote lines of its own) starts again at the buffer's start.

@@ -1,0 +1,268 @@
+// UTF-8 text is never cut inside a character: line breaks, table sections,
+// the insert text at the end of the buffer, the record's name and the
+// excerpt of an input-error report all cut at character boundaries, while
+// widths and line lengths still count bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <tably/tably.hpp>
+
+#include "support.hpp"
+
+using namespace tably_d_m;
+using lines = std::vector<std::string>;
+using tt::rep;
+
+namespace {
+
+// Splits s into its characters by the UTF-8 rules: a well-formed sequence
+// is one character, any other byte a character of its own.  Returns false
+// as `valid` when some byte is not part of a well-formed sequence.
+struct decoded {
+  std::vector<std::string> chars;
+  bool valid = true;
+};
+
+decoded decode(const std::string& s) {
+  decoded d;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    bool ok = n != 0 && i + n <= s.size();
+    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok && n > 1) {
+      const auto b1 = static_cast<unsigned char>(s[i + 1]);
+      ok = !(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0) && !(b == 0xF0 && b1 < 0x90) &&
+           !(b == 0xF4 && b1 >= 0x90);
+    }
+    if (!ok) {
+      d.valid = false;
+      n = 1;
+    }
+    d.chars.push_back(s.substr(i, n));
+    i += n;
+  }
+  return d;
+}
+
+std::string without_blanks(const std::string& s) {
+  std::string t;
+  for (char ch : s)
+    if (ch != ' ') t += ch;
+  return t;
+}
+
+tably_ty record(int32_t line_len) {
+  tably_ty e;
+  e.line_len = line_len;
+  e.lstop = 4;  // input errors do not stop the program
+  return e;
+}
+
+struct cut_case {
+  const char* name;
+  int32_t line_len;
+  std::string text;
+  lines want;
+  std::string ptext = "";
+};
+
+void PrintTo(const cut_case& c, std::ostream* os) { *os << c.name; }
+
+class Cut : public ::testing::TestWithParam<cut_case> {};
+
+TEST_P(Cut, FallsBetweenCharacters) {
+  const auto& p = GetParam();
+  tt::capture cap;
+  tably_ty e = record(p.line_len);
+  if (p.ptext.empty())
+    tably(e, p.text);
+  else
+    tably(e, p.text, {.ptext = p.ptext});
+  EXPECT_EQ(cap.lines(), p.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Cut,
+    ::testing::Values(
+        // "Δt" is three bytes: three of them fill nine bytes of the line, and
+        // the cut after byte 10 would split the fourth Δ.
+        cut_case{"two-byte characters", 10, "ΔtΔtΔtΔtΔtΔtΔt$N", {"ΔtΔtΔt", "ΔtΔtΔt", "Δt"}},
+        cut_case{"a four-byte character", 10, "abcdefgh\xF0\x9D\x84\x9Eij", {"abcdefgh", "\xF0\x9D\x84\x9Eij"}},
+        cut_case{"a three-byte character", 5, "abcd€€", {"abcd", "€", "€"}},
+        // A character wider than the line stays whole as the first on its line.
+        cut_case{"first on its line", 1, "ΔΔ", {"Δ", "Δ"}},
+        cut_case{"wider than the line", 3, "\xF0\x9D\x84\x9E" "a€", {"\xF0\x9D\x84\x9E", "a", "€"}},
+        // Blanks are single bytes: the break before the blank is as before.
+        cut_case{"break at a blank", 8, "αβγ δεζ", {"αβγ", "δεζ"}},
+        // Bytes of no valid sequence are characters of their own.
+        cut_case{"invalid bytes", 2, "\xFF\xFF\xFF\xFF\xFF", {"\xFF\xFF", "\xFF\xFF", "\xFF"}},
+        cut_case{"stray continuation bytes", 2, "\x94\x94\x94", {"\x94\x94", "\x94"}},
+        cut_case{"a lead byte without its continuation", 3, "ab\xCE" "cd", {"ab\xCE", "cd"}},
+        cut_case{"an overlong form", 3, "ab\xC0\xAF" "c", {"ab\xC0", "\xAF" "c"}},
+        // The insert text stops before a character that does not fit the
+        // buffer whole.
+        cut_case{"insert text at the end of the buffer", 249, rep('x', 249) + "$P", {rep('x', 249)}, "éé"},
+        cut_case{"insert text that fits", 249, rep('x', 247) + "$P", {rep('x', 247) + "é"}, "éé"}));
+
+// A character that a table's section break would split goes whole to the
+// next section, after the label column.
+TEST(Utf8, SectionBreakInsideACharacter) {
+  tt::capture cap;
+  tably_ty e = record(20);
+  tably(e, "$H|4RN|10Ra|10Rb|");  // sections of 14 and 14 bytes
+  tably(e, "   1aaaaaaaaa°bbb");   // ° takes bytes 14 and 15, across the break
+  tably(e, "   2        a2        b2");
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1aaaaaaaaa", "   2        a2", "   N         b",
+                                "   1°bbb" + rep(' ', 5), "   2        b2"}));
+}
+
+// A label column that ends inside a character repeats without it in the
+// later sections; the first section shows it whole.
+TEST(Utf8, LabelColumnEndingInsideACharacter) {
+  tt::capture cap;
+  tably_ty e = record(20);
+  tably(e, "$H|4RN|10Ra|10Rb|");
+  tably(e, "abc°       a1        b1");  // ° takes bytes 4 and 5, the label column 4
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "abc°       a1", "   N         b", "abc         b1"}));
+  for (const std::string& l : cap.lines()) EXPECT_TRUE(decode(l).valid) << l;
+}
+
+// The record's name is cut to its 32 bytes before a character that would
+// not fit whole.
+TEST(Utf8, NameCutBeforeACharacter) {
+  tt::capture cap;
+  tably_ty e;
+  set_ename(e, rep('n', 31) + "Δ");
+  tably(e, "$E34x");
+  EXPECT_EQ(cap.lines()[2], rep('n', 31) + " reports error: Stop level=3 Print level=4 Error index=0");
+}
+
+std::string times(const std::string& s, int n) {
+  std::string t;
+  for (int k = 0; k < n; ++k) t += s;
+  return t;
+}
+
+// The excerpt of an input-error report starts after a character its start
+// would split and ends before one its end would split.  At line length 40
+// it is at most 41 bytes, ending two bytes past the faulty character: after
+// 30 "Δ" and "$q" it would start inside the 11th Δ, so it starts with the
+// 12th; in "$q€x" it would end inside the €.
+TEST(Utf8, ExcerptBetweenCharacters) {
+  struct excerpt_case {
+    std::string text;
+    std::string excerpt;
+  };
+  for (const excerpt_case& x : {excerpt_case{times("Δ", 30) + "$q", times("Δ", 19) + "$q"},
+                                excerpt_case{"$q€x", "$q"}}) {
+    tt::capture cap;
+    tably_ty e = record(40);
+    tably(e, x.text);
+    const lines out = cap.lines();
+    EXPECT_TRUE(tt::contains_in_order(out, {"\"" + x.excerpt + "\"", "All of text", x.text})) << tt::join(out);
+  }
+}
+
+// A row past the buffer in a table's last section: the full buffer ends two
+// bytes into a €, which goes whole to the row's next line.
+TEST(Utf8, RowPastTheBufferInTheLastSection) {
+  tt::capture cap;
+  tably_ty e = record(128);
+  tably(e, "$H|4RN|10Ra|");
+  tably(e, "   1x" + times("€", 100));  // 250 bytes end after 81 € and 2 bytes
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1x" + times("€", 81), times("€", 19)}));
+}
+
+// Random texts of ASCII letters, blanks and characters of two, three and
+// four bytes, at every line length from 1 to 60: every line is valid UTF-8,
+// no longer than the line length unless it is one character wider than the
+// line, and the lines hold every character of the text in order (the
+// blanks at the breaks aside).
+const std::vector<std::string> alphabet = {"a", "b", "Z", "7", ".", " ", " ", "é", "Δ", "µ", "°", "€",
+                                           "∑", "中", "\xF0\x9D\x84\x9E", "\xF0\x9F\x98\x80"};
+
+std::string random_text(std::mt19937& rng, int chars) {
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string s;
+  for (int k = 0; k < chars; ++k) s += alphabet[pick(rng)];
+  return s;
+}
+
+TEST(Utf8, RandomTextsAtEveryLineLength) {
+  std::mt19937 rng(18);
+  for (int32_t len = 1; len <= 60; ++len) {
+    for (int sample = 0; sample < 40; ++sample) {
+      const std::string text = random_text(rng, std::uniform_int_distribution<int>(1, 120)(rng));
+      tt::capture cap;
+      tably_ty e = record(len);
+      tably(e, text);
+      const lines out = cap.lines();
+      std::string joined;
+      for (const std::string& l : out) {
+        const decoded d = decode(l);
+        ASSERT_TRUE(d.valid) << "line length " << len << ": [" << l << "]\n" << text;
+        if (static_cast<int32_t>(l.size()) > len) {
+          ASSERT_EQ(d.chars.size(), 1u) << "line length " << len << ": [" << l << "]\n" << text;
+        }
+        joined += l;
+      }
+      ASSERT_EQ(without_blanks(joined), without_blanks(text)) << "line length " << len << "\n" << tt::join(out);
+    }
+  }
+}
+
+// The same in tables: random headings and rows at line lengths 20 to 60;
+// each row's sections, their label columns left out, hold its characters.
+TEST(Utf8, RandomTableRows) {
+  std::mt19937 rng(1805);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int tables = 0;
+  for (int sample = 0; sample < 1500; ++sample) {
+    const int32_t len = pick(20, 60);
+    const int label = pick(1, 6);
+    std::string heading = "$H|" + std::to_string(label) + "RN|";
+    for (int k = pick(1, 8); k > 0; --k) {
+      const int width = pick(3, 18);
+      std::string head = random_text(rng, pick(1, 3));
+      while (head.size() > static_cast<std::size_t>(width)) head = random_text(rng, 1);
+      heading += std::to_string(width) + "CRL"[pick(0, 2)] + head + "|";
+    }
+    tt::capture cap;
+    tably_ty e = record(len);
+    tably(e, heading);
+    if (e.lentry != -3) continue;  // a layout the table cannot take
+    ++tables;
+    const int sections = e.brk_lines + 1;
+    std::vector<std::string> rows;
+    for (int r = pick(1, 5); r > 0; --r) {
+      rows.push_back(random_text(rng, pick(1, 50)));
+      tably(e, rows.back());
+    }
+    tably(e, "$B");
+    ASSERT_EQ(e.errcnt, 0) << heading;
+    const lines out = cap.lines();
+    const std::string context = heading + " at " + std::to_string(len) + "\n" + tt::join(out);
+    const std::size_t per_block = rows.size() + 1;
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(sections) * per_block) << context;
+    for (const std::string& l : out) ASSERT_TRUE(decode(l).valid) << "[" << l << "]\n" << context;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::string joined = out[r + 1];
+      for (int s = 1; s < sections; ++s) {
+        const std::string& p = out[static_cast<std::size_t>(s) * per_block + r + 1];
+        joined += p.substr(std::min(p.size(), static_cast<std::size_t>(label)));
+      }
+      ASSERT_EQ(without_blanks(joined), without_blanks(rows[r])) << "row " << r << "\n" << context;
+    }
+  }
+  EXPECT_GT(tables, 500) << "most samples make a table";
+}
+
+}  // namespace
