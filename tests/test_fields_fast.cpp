@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,6 +145,72 @@ TEST(FastConversion, IntegersAtEveryDigitCount) {
       for (int m = 0; m <= 22; ++m) {
         const field f{fkind::integer, w, 0, m};
         ASSERT_EQ(ref::ours_int(f, v), ref::integer(f, v)) << "v " << v << " w " << w << " m " << m;
+      }
+    }
+  }
+}
+
+// A run of fields (a matrix row, a vector line) holds exactly what the
+// single fields hold side by side, each after its lead blanks, and nothing
+// is written outside it: every kind and narrow widths (asterisks), strides
+// of a row of a column-major matrix, magnitudes, non-finite values.
+TEST(FastConversion, RunsHoldWhatSingleFieldsHold) {
+  std::vector<double> xs;
+  for (uint64_t i = 0; i < 64; ++i) xs.push_back(ref::diff_case_at(i * 7 + 3).x);
+  xs.insert(xs.end(), {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), -0.0,
+                       -1.5, 123456.0});
+  std::vector<int32_t> is;
+  for (double x : xs) is.push_back(static_cast<int32_t>(std::fmod(x, 2147483647.0)));
+  is.insert(is.end(), {0, -2147483647 - 1, 2147483647, -7});
+
+  const field fields[] = {{fkind::fixed, 9, 5, 0},   {fkind::fixed, 20, 15, 0},   {fkind::fixed, 4, 2, 0},
+                          {fkind::sci, 12, 5, 0},    {fkind::shortexp, 10, 4, 0}, {fkind::shortexp, 6, 3, 0},
+                          {fkind::integer, 7, 0, 3}, {fkind::fixed, 300, 2, 0},   {fkind::fixed, -3, 1, 0}};
+  char out[4096], want[4096];
+  for (const field& f : fields) {
+    for (int32_t lead : {0, 1, 2}) {
+      for (std::ptrdiff_t stride : {1, 3}) {
+        for (bool mags : {false, true}) {
+          for (int32_t count = 0; count <= 7; ++count) {
+            for (std::size_t from = 0; from + static_cast<std::size_t>(stride * count) <= xs.size(); from += 11) {
+              std::memset(out, '#', sizeof out);
+              int32_t len = 0;
+              for (int32_t j = 0; j < count; ++j) {
+                const double x = xs[from + static_cast<std::size_t>(j * stride)];
+                std::memset(want + len, ' ', static_cast<std::size_t>(lead));
+                len += lead + put_real(want + len + lead, f, mags ? std::fabs(x) : x);
+              }
+              ASSERT_EQ(put_real_run(out + 8, f, lead, xs.data() + from, stride, count, mags), len);
+              ASSERT_EQ(std::string(out + 8, static_cast<std::size_t>(len)), std::string(want, static_cast<std::size_t>(len)))
+                  << "kind " << int(f.kind) << " w " << f.w << " lead " << lead << " stride " << stride << " count "
+                  << count << " from " << from;
+              ASSERT_EQ(std::string(out, 8), std::string(8, '#'));
+              ASSERT_EQ(out[8 + len], '#');
+            }
+          }
+        }
+      }
+    }
+  }
+  for (int32_t w : {0, 1, 3, 9, 11, 12}) {
+    for (int32_t m : {0, 4}) {
+      const field f{fkind::integer, w, 0, m};
+      for (int32_t lead : {0, 1}) {
+        for (int32_t count = 0; count <= 5; ++count) {
+          for (std::size_t from = 0; from + static_cast<std::size_t>(2 * count) <= is.size(); from += 5) {
+            std::memset(out, '#', sizeof out);
+            int32_t len = 0;
+            for (int32_t j = 0; j < count; ++j) {
+              std::memset(want + len, ' ', static_cast<std::size_t>(lead));
+              len += lead + put_int(want + len + lead, f, is[from + static_cast<std::size_t>(2 * j)]);
+            }
+            ASSERT_EQ(put_int_run(out + 8, f, lead, is.data() + from, 2, count), len);
+            ASSERT_EQ(std::string(out + 8, static_cast<std::size_t>(len)), std::string(want, static_cast<std::size_t>(len)))
+                << "w " << w << " m " << m << " lead " << lead << " count " << count << " from " << from;
+            ASSERT_EQ(std::string(out, 8), std::string(8, '#'));
+            ASSERT_EQ(out[8 + len], '#');
+          }
+        }
       }
     }
   }

@@ -8,6 +8,10 @@
 // five, in 128 bits, shifted by the binary exponent), and the digits are
 // written straight into the field from its right end.  Outside that range
 // the text comes from std::to_chars and is placed afterwards.
+//
+// Every rule writes into a field that already holds blanks: a single field
+// is blanked first, a run of fields (a matrix row, a vector line) once for
+// the whole run.
 #include "numbers/fields.hpp"
 
 #include <array>
@@ -34,18 +38,13 @@ int stars(char* out, int w) {
   return w;
 }
 
-// Fields are short: plain loops here, since a copy or fill of unknown length
-// may be inlined as a block move that is slow to start for 10 or 20
-// characters.
-void blanks(char* from, char* to) {
-  while (from < to) *from++ = ' ';
-}
-
-// Right-justifies text[0..n) in w characters, or writes w asterisks.
+// Copies text[0..n) to the right end of the blank field out[0..w), or
+// writes w asterisks.  Fields are short: a plain loop, since a copy of
+// unknown length may be inlined as a block move that is slow to start for
+// 10 or 20 characters.
 int place(char* out, int w, const char* text, int n) {
   if (n > w) return stars(out, w);
   char* p = out + (w - n);
-  blanks(out, p);
   for (int i = 0; i < n; ++i) p[i] = text[i];
   return w;
 }
@@ -90,30 +89,48 @@ void put_pair(char*& p, uint32_t r) {
   std::memcpy(p, pairs + 2 * r, 2);
 }
 
-// Writes the digits of n backwards so that they end just before `end`,
-// padded with zeros to at least `least` digits; returns where they start.
-// Eight digits at a time in 32-bit arithmetic, two at a time within those.
-char* put_digits_back(char* end, uint64_t n, int least) {
+// The eight decimal digits of x < 10^8, most significant first, as the
+// bytes of a word in memory order: both halves of four digits, then the
+// pairs of each half, then the digits of each pair, divided at once in the
+// lanes of the word (y * 10486 >> 20 is y / 100 below 10^4, y * 103 >> 10
+// is y / 10 below 100).
+uint64_t eight_digits(uint32_t x) {
+  uint64_t v = (x / 10000) | (uint64_t{x % 10000} << 32);
+  const uint64_t h = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+  v = h | ((v - h * 100) << 16);
+  const uint64_t t = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+  v = t | ((v - t * 10) << 8);
+  return v + 0x3030303030303030ULL;
+}
+
+// Writes the last k digits of n (k >= 1, n < 10^k: zeros in front as
+// needed) so that they end just before `end`; returns where they start.
+// Characters from `limit` on may be written, and those in front of the
+// digits that get written are blanks.  Eight digits are stored at once
+// where there is room for them.
+char* put_digits_back(char* end, uint64_t n, int k, const char* limit) {
   char* p = end;
-  while (n >= 100000000) {
-    uint32_t lo = static_cast<uint32_t>(n % 100000000);
-    n /= 100000000;
-    for (int i = 0; i < 4; ++i) {
-      put_pair(p, lo % 100);
-      lo /= 100;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k > 8; k -= 8, p -= 8) {
+      const uint64_t q = n / 100000000;
+      const uint64_t d8 = eight_digits(static_cast<uint32_t>(n - q * 100000000));
+      std::memcpy(p - 8, &d8, 8);
+      n = q;
+    }
+    if (p - 8 >= limit) {
+      const uint64_t keep = ~uint64_t{0} << (8 * (8 - k));  // the last k of the eight
+      const uint64_t d8 = (eight_digits(static_cast<uint32_t>(n)) & keep) | (0x2020202020202020ULL & ~keep);
+      std::memcpy(p - 8, &d8, 8);
+      return p - k;
     }
   }
-  auto x = static_cast<uint32_t>(n);
-  while (x >= 100) {
-    put_pair(p, x % 100);
-    x /= 100;
+  char* const start = p - k;
+  while (p - start >= 2) {
+    put_pair(p, static_cast<uint32_t>(n % 100));
+    n /= 100;
   }
-  if (x >= 10)
-    put_pair(p, x);
-  else
-    *--p = static_cast<char>('0' + x);
-  while (end - p < least) *--p = '0';
-  return p;
+  if (p > start) *--p = static_cast<char>('0' + n % 10);
+  return start;
 }
 
 // ------------------------------------------------------ exact rounding
@@ -133,8 +150,9 @@ uint64_t round_even(uint64_t q, U r, U unit) {
 // n = |a| * 10^s rounded to the nearest integer, ties to even, for a finite
 // a, computed exactly: a = m * 2^e, so a * 10^s = m * 5^s * 2^(e + s).
 // False when |s| > 27, or when the result or a step of it does not fit
-// (the caller then converts with std::to_chars).
-bool scaled_round(double a, int s, uint64_t& n) {
+// (the caller then converts with std::to_chars).  Every case; the common
+// one is scaled_round below.
+[[gnu::noinline]] bool scaled_round_any(double a, int s, uint64_t& n) {
   const auto bits = std::bit_cast<uint64_t>(a);
   const auto be = static_cast<int>((bits >> 52) & 0x7FF);
   uint64_t m = bits & ((uint64_t{1} << 52) - 1);
@@ -163,7 +181,7 @@ bool scaled_round(double a, int s, uint64_t& n) {
     if ((q >> 64) != 0) return false;
     const u128 unit = u128{1} << f;
     n = round_even(static_cast<uint64_t>(q), p & (unit - 1), unit);
-    return n != 0 || q == 0;  // 2^64 - 1 rounded up does not fit
+    return n >= q;  // 2^64 - 1 rounded up does not fit
   }
 
   // a / 10^k = m * 2^(e - k) / 5^k.  5^k is odd, so with a whole numerator
@@ -177,7 +195,7 @@ bool scaled_round(double a, int s, uint64_t& n) {
     const u128 q = num / p5;
     if ((q >> 64) != 0) return false;
     n = round_even(static_cast<uint64_t>(q), num - q * p5, u128{p5});
-    return n != 0 || q == 0;
+    return n >= q;
   }
   // m / (5^k * 2^f): a divisor of 2^54 or more is above 2m, so the value is
   // below 1/2.
@@ -190,6 +208,23 @@ bool scaled_round(double a, int s, uint64_t& n) {
   const uint64_t q = m / div;
   n = round_even(q, m - q * div, div);
   return true;
+}
+
+// The same for a normal a, s >= 0 and 0 < f < 64 bits cut off, where the
+// part cut off fits 64 bits: fixed fields of magnitudes from about 10^-3 to
+// 10^15, and the significant digits of such magnitudes.
+inline bool scaled_round(double a, int s, uint64_t& n) {
+  const auto bits = std::bit_cast<uint64_t>(a);
+  const auto be = static_cast<int>((bits >> 52) & 0x7FF);
+  const int f = 1075 - be - s;
+  if (be == 0 || s < 0 || s > max_pow5 || f <= 0 || f >= 64) return scaled_round_any(a, s, n);
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const u128 p = u128{m} * pow5_u64[s];
+  const auto lo = static_cast<uint64_t>(p), hi = static_cast<uint64_t>(p >> 64);
+  if ((hi >> f) != 0) return false;
+  const uint64_t q = (hi << (64 - f)) | (lo >> f);
+  n = round_even(q, lo & ((uint64_t{1} << f) - 1), uint64_t{1} << f);
+  return n >= q;
 }
 
 // floor(b log10 2), with 78913 / 2^18 for log10 2: close enough for every
@@ -240,13 +275,14 @@ bool scaled_round_sig(double a, int d, uint64_t& n, int& e10) {
   return true;
 }
 
-// Writes the rounded digits n of a number with `point` digits after the
-// point so that they end at `end`: at least `point` + 1 digits, the point
+// Writes the rounded digits n (nd of them) of a number with `point` digits
+// after the point so that they end at `end`: at least `point` + 1 digits,
+// the point
 // before the last `point`, and the leading "0" of a zero integer part
 // dropped when `drop0`.  Returns where the text starts.  The digits are
 // written first and the integer part then moved one place to the left.
-char* put_point_digits_back(char* end, uint64_t n, int point, bool drop0) {
-  char* start = put_digits_back(end, n, point + 1);
+char* put_point_digits_back(char* end, uint64_t n, int nd, int point, bool drop0, const char* limit) {
+  char* start = put_digits_back(end, n, nd > point + 1 ? nd : point + 1, limit);
   char* dot = end - point - 1;
   if (drop0) {
     *dot = '.';
@@ -257,10 +293,10 @@ char* put_point_digits_back(char* end, uint64_t n, int point, bool drop0) {
   return start - 1;
 }
 
-// Sign and blanks before a text that starts at `start` within out.
-int finish_field(char* out, int w, char* start, bool neg) {
-  if (neg) *--start = '-';
-  blanks(out, start);
+// The sign before a text that starts at `start`; the blanks before it are
+// there already.
+int finish_field(int w, char* start, bool neg) {
+  if (neg) start[-1] = '-';
   return w;
 }
 
@@ -276,7 +312,7 @@ int put_real_integer(char* out, int w, int32_t m, double x) {
     const int nd = digit_count(n);
     const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
     if (len > w) return stars(out, w);
-    return finish_field(out, w, put_digits_back(out + w, n, m), neg);
+    return finish_field(w, put_digits_back(out + w, n, nd > m ? nd : m, out), neg);
   }
   char digits[scratch_len];
   auto r = std::to_chars(digits, digits + scratch_len, std::fabs(x), std::chars_format::fixed, 0);
@@ -284,7 +320,6 @@ int put_real_integer(char* out, int w, int32_t m, double x) {
   int len = (neg ? 1 : 0) + (nd > m ? nd : m);
   if (r.ec != std::errc{} || len > w) return stars(out, w);
   char* p = out + (w - len);
-  blanks(out, p);
   if (neg) *p++ = '-';
   for (int i = nd; i < m; ++i) *p++ = '0';
   std::memcpy(p, digits, static_cast<std::size_t>(nd));
@@ -304,7 +339,7 @@ int put_fixed(char* out, int w, int32_t d, double x) {
     const bool drop0 = len > w && (nd <= d || n == 0);
     if (drop0) --len;
     if (len > w) return stars(out, w);
-    return finish_field(out, w, put_point_digits_back(out + w, n, d, drop0), neg);
+    return finish_field(w, put_point_digits_back(out + w, n, nd, d, drop0, out), neg);
   }
   // t[0] is kept for the sign; the digits start at t[1].
   char t[scratch_len];
@@ -363,7 +398,7 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
     const int len = (neg ? 1 : 0) + d + 2 + (short_exp ? 3 : 4);
     if (len > w) return stars(out, w);
     char* mant_end = put_exponent_back(out + w, ev, e10 < 0 ? '-' : '+', short_exp);
-    return finish_field(out, w, put_point_digits_back(mant_end, n, d, false), neg);
+    return finish_field(w, put_point_digits_back(mant_end, n, d + 1, d, false, out), neg);
   }
   char m[max_field + 16];
   auto r = std::to_chars(m, m + sizeof m, std::fabs(x), std::chars_format::scientific, d);
@@ -389,10 +424,8 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
   return place(out, w, t, static_cast<int>(p - t));
 }
 
-}  // namespace
-
-int put_real(char* out, const field& f, double x) {
-  const int w = clamp_width(f.w);
+// x in the field f of width w (clamped), on blanks.
+int real_on_blank(char* out, int w, const field& f, double x) {
   if (!std::isfinite(x)) return put_nonfinite(out, w, x);
   switch (f.kind) {
     case fkind::integer:
@@ -407,9 +440,9 @@ int put_real(char* out, const field& f, double x) {
   return stars(out, w);
 }
 
-int put_int(char* out, const field& f, int64_t v) {
-  const int w = clamp_width(f.w);
-  const int32_t m = f.m < 0 ? 0 : f.m;
+// v in an integer field of width w (clamped) with at least m digits, on
+// blanks.
+int int_on_blank(char* out, int w, int32_t m, int64_t v) {
   if (m > w) return stars(out, w);
   // The magnitude in unsigned arithmetic, so that the most negative value
   // has one too.
@@ -418,7 +451,44 @@ int put_int(char* out, const field& f, int64_t v) {
   const int nd = digit_count(mag);
   const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
   if (len > w) return stars(out, w);
-  return finish_field(out, w, put_digits_back(out + w, mag, m), neg);
+  return finish_field(w, put_digits_back(out + w, mag, nd > m ? nd : m, out), neg);
+}
+
+void blank(char* out, std::size_t n) { std::memset(out, ' ', n); }
+
+}  // namespace
+
+int put_real(char* out, const field& f, double x) {
+  const int w = clamp_width(f.w);
+  blank(out, static_cast<std::size_t>(w));
+  return real_on_blank(out, w, f, x);
+}
+
+int put_int(char* out, const field& f, int64_t v) {
+  const int w = clamp_width(f.w);
+  blank(out, static_cast<std::size_t>(w));
+  return int_on_blank(out, w, f.m < 0 ? 0 : f.m, v);
+}
+
+int put_real_run(char* out, const field& f, int32_t lead, const double* v, std::ptrdiff_t stride, int32_t count,
+                 bool magnitudes) {
+  const int w = clamp_width(f.w);
+  const int pitch = lead + w;
+  if (count <= 0) return 0;
+  blank(out, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(count));
+  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch)
+    real_on_blank(out + lead, w, f, magnitudes ? std::fabs(*v) : *v);
+  return pitch * count;
+}
+
+int put_int_run(char* out, const field& f, int32_t lead, const int32_t* v, std::ptrdiff_t stride, int32_t count) {
+  const int w = clamp_width(f.w);
+  const int pitch = lead + w;
+  const int32_t m = f.m < 0 ? 0 : f.m;
+  if (count <= 0) return 0;
+  blank(out, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(count));
+  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch) int_on_blank(out + lead, w, m, *v);
+  return pitch * count;
 }
 
 int put_min_int(char* out, int64_t v) {

@@ -2,6 +2,7 @@
 // the automatic choice of a field.  Pure functions; no allocation, no I/O.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tably_d_m {
@@ -31,6 +32,14 @@ struct field {
 int put_real(char* out, const field& f, double x);
 // Writes v in the integer field f (w, m); returns the width written.
 int put_int(char* out, const field& f, int64_t v);
+// A run of values in one field, as a matrix row or a vector line holds
+// them: each takes `lead` blanks and then the field f, so value j starts at
+// out + j * (lead + f.w) (f.w clamped as above); the values are v[0],
+// v[stride], v[2 * stride], ...  (their magnitudes when `magnitudes` is
+// set).  Returns count * (lead + f.w), the characters written.
+int put_real_run(char* out, const field& f, int32_t lead, const double* v, std::ptrdiff_t stride, int32_t count,
+                 bool magnitudes);
+int put_int_run(char* out, const field& f, int32_t lead, const int32_t* v, std::ptrdiff_t stride, int32_t count);
 // The minimal integer: exactly the digits of v with "-" when negative.
 // Returns the length (at most 20).
 int put_min_int(char* out, int64_t v);

@@ -92,7 +92,7 @@ double below(int32_t j) { return j < 17 ? below_decade[j] : 1.0; }
 // answer changes gets its logarithm: far wider than the few units in the
 // last place by which std::log10 or the table may be off.
 constexpr double margin = 1e-9;
-bool near(double x, double point) { return x > point * (1 - margin) && x < point * (1 + margin); }
+bool near(double x, double point) { return std::fabs(x - point) < point * margin; }
 
 // floor(log10 x), and whether x is too close to a power of ten (or outside
 // 10^-300 .. HUGE) for the decade to be told without the logarithm.
@@ -107,7 +107,8 @@ decade_guess guess_decade(double x) {
   const int b = static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF) - 1023;
   int32_t e = (b * 78913) >> 18;
   if (x >= p10(e + 1)) ++e;
-  return {e, near(x, p10(e)) || near(x, p10(e + 1))};
+  // x lies in [10^e, 10^(e+1)) but for the last units of the table.
+  return {e, x < p10(e) * (1 + margin) || x > p10(e + 1) * (1 - margin)};
 }
 
 // log10 x as the rules read it.  The exact powers of ten, which data often
