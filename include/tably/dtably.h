@@ -87,6 +87,16 @@ TABLY_API void calldtably(dtably_ty *e, const char *string, int slen,
                 int nx, const int *ix,
                 const char *pt, int plen);
 
+/* Checks a text without printing anything: returns the number of the first
+ * input error that the text alone decides (0 when there is none), as
+ * dtably() would report it.  *position receives the last text position
+ * consumed when the error is found (1-based; the report's excerpt ends two
+ * characters after it) and detail the report's detail line, NUL-terminated
+ * and cut to detail_size - 1 characters.  position and detail may be NULL;
+ * a NULL text is an empty one.  Errors that depend on the data, on the
+ * record or on what was printed before are left to dtably(). */
+TABLY_API int dtably_check_text(const char *text, int *position, char *detail, int detail_size);
+
 /* Output files of a record.  task 0: errors to standard error; 1: the file
  * takes ordinary output; 2: the file takes error output; 3: both. */
 TABLY_API void open_dtably_files(dtably_ty *s, int task, const char *file_name);

@@ -431,6 +431,7 @@ constexpr problem read_axis(reader& rd, axis_spec& a) {
   problem pr;
   if (letter != '$') {
     if (letter != ' ' && letter != '<' && letter != '>' && letter != '|') return rd.fail(1, msg::m_confused);
+    if (letter == '|') rd.ntext = lpos;  // the bar is consumed before its widths are read
     const int32_t d = width_digit(rd, lpos + 1, pr);
     if (pr) return pr;
     a.krm = lpos + 1;

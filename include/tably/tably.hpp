@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tably/checking.hpp"
 #include "tably/export.h"
 
 namespace tably_d_m {
@@ -66,6 +67,29 @@ struct tably_data {
 
 // Sets the record's name: the first 32 characters of `name`, blank-padded.
 TABLY_API void set_ename(tably_ty& e, std::string_view name);
+
+// ---- Checking texts.
+
+// The first input error that a text alone decides, as the engine would
+// report it.
+struct text_problem {
+  int32_t ierr = 0;       // the input error; 0: none that the text alone decides
+  int32_t position = 0;   // the last text position consumed when it is found (1-based)
+  char detail[128] = {};  // the report's detail line, exactly as the engine prints it
+};
+
+// Checks a text without printing anything, at compile time or at run time.
+// Errors that depend on the data, on the record or on what was printed
+// before are left to the engine.  The report's excerpt of the text ends two
+// characters after `position`.
+constexpr text_problem check_text(std::string_view text) {
+  const reading::problem p = reading::check(text);
+  text_problem t;
+  t.ierr = p.ierr;
+  t.position = p.position;
+  reading::detail_line(p, t.detail, sizeof t.detail - 1);
+  return t;
+}
 
 // The engine: prints `text` with its directives, using the record `e`.
 TABLY_API void tably(tably_ty& e, std::string_view text, const tably_data& data = {});
