@@ -1,0 +1,276 @@
+// The check and the engine agree: every text of the fuzz corpus and many
+// random texts are run through the engine with ample data of every kind,
+// in a record that neither stops nor suppresses nor drops anything, and
+// checked.  When the run reports an error that the text alone decides, the
+// check reports the same error at the same position with the same detail
+// line; when the run reports none, the check finds none; and the check never
+// reports an error before the place where the run went past.
+#include <gtest/gtest.h>
+
+#include <tably/tably.hpp>
+
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+#ifndef TABLY_CORPUS_DIR
+#error "TABLY_CORPUS_DIR names the fuzz corpus of the engine"
+#endif
+
+using namespace tably_d_m;
+namespace msg = reading::msg;
+
+namespace {
+
+constexpr int32_t out_unit = 7, err_unit = 8;
+
+// Where the check could not tell the engine's report from the text alone.
+struct notes_kept {
+  std::vector<std::pair<int32_t, std::string_view>> maybe_at;
+  int32_t undecided_at = 0;
+  void maybe(int32_t position, std::string_view errtxt) { maybe_at.emplace_back(position, errtxt); }
+  void undecided(int32_t position) {
+    if (undecided_at == 0) undecided_at = position;
+  }
+};
+
+struct ample_data {
+  std::vector<int32_t> idat, ix, imat;
+  std::vector<double> rdat, rmat;
+  std::vector<std::complex<double>> zdat, zmat;
+  tably_data d;
+  ample_data() {
+    for (int k = 0; k < 64; ++k) {
+      idat.push_back(k % 7 == 0 ? -k * 1000 : k * 37);
+      rdat.push_back(k % 5 == 0 ? 0.0 : (k % 3 ? 1.0 / (k + 1) : -k * 12.5));
+      zdat.emplace_back(k * 0.5, k % 4 ? -1.0 / (k + 1) : 0.0);
+      ix.push_back(k == 0 ? 1 : k % 9 - 2);  // ix(1) 1: a repeated section runs once
+    }
+    for (int k = 0; k < 12; ++k) {
+      imat.push_back(k * k - 20);
+      rmat.push_back(k * 0.75 - 3);
+      zmat.emplace_back(k, -k * 0.125);
+    }
+    d.idat = std::span<const int32_t>(idat);
+    d.rdat = std::span<const double>(rdat);
+    d.zdat = std::span<const std::complex<double>>(zdat);
+    d.ix = std::span<const int32_t>(ix);
+    d.imat = matrix_view<int32_t>{imat.data(), 3, 4};
+    d.rmat = matrix_view<double>{rmat.data(), 4, 3};
+    d.zmat = matrix_view<std::complex<double>>{zmat.data(), 2, 6};
+    d.ptext = "inserted text";
+  }
+};
+
+struct record_choice {
+  int32_t line_len = 128;
+  int32_t fpprec = 16;
+  int32_t tabspa = 10;
+};
+
+// The errors whose report the text alone decides.
+bool text_decided(int32_t ierr, const std::string& detail) {
+  if (ierr == 4 || ierr == 7 || ierr == 11) return true;
+  if (ierr != 1) return false;
+  for (const std::string_view m : {msg::lone_o, msg::e_first, msg::e_digits, msg::f_width, msg::f_text, msg::m_nine,
+                                   msg::m_confused, msg::m_missing, msg::h_room, msg::h_no_end})
+    if (detail == m) return true;
+  return false;
+}
+
+std::string shown(std::string_view t) {
+  std::string s;
+  for (const char ch : t) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u >= 32 && u < 127) {
+      s += ch;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      s += hex;
+    }
+  }
+  return s;
+}
+
+class comparison {
+ public:
+  comparison() {
+    sink_ = std::fopen("/dev/null", "w");
+    for (const int32_t u : {0, 6, out_unit}) attach_unit(u, sink_);
+  }
+  ~comparison() {
+    for (const int32_t u : {0, 6, out_unit, err_unit}) detach_unit(u);
+    std::fclose(sink_);
+  }
+  comparison(const comparison&) = delete;
+  comparison& operator=(const comparison&) = delete;
+
+  int texts = 0, decided = 0, others = 0, uncertain = 0, clean = 0;
+
+  void compare(std::string_view text, const record_choice& rc) {
+    ++texts;
+    // The run, its report on the error unit.
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* f = open_memstream(&buf, &len);
+    attach_unit(err_unit, f);
+    tably_ty e;
+    e.line_len = rc.line_len;
+    e.fpprec = rc.fpprec;
+    e.kdf = rc.fpprec;
+    e.tabspa = rc.tabspa;
+    e.lstop = 9;
+    e.lprint = -1;
+    e.dblev = INT32_MAX;
+    e.munit = out_unit;
+    e.eunit = err_unit;
+    const call_ended run = run_call(e, text, data_.d);
+    flush_unit(err_unit);
+    detach_unit(err_unit);
+    std::fclose(f);
+    const std::string detail = run.ierr ? detail_of(std::string_view(buf, len), text) : std::string{};
+    std::free(buf);
+
+    notes_kept notes;
+    const reading::problem p = reading::check(text, notes);
+    char pd[128] = {};
+    reading::detail_line(p, pd, sizeof pd - 1);
+
+    const std::string where = "text \"" + shown(text) + "\" (line_len " + std::to_string(rc.line_len) + ", fpprec " +
+                              std::to_string(rc.fpprec) + "): run ierr " + std::to_string(run.ierr) + " at " +
+                              std::to_string(run.position) + " \"" + detail + "\"; check ierr " +
+                              std::to_string(p.ierr) + " at " + std::to_string(p.position) + " \"" + pd + "\"";
+    if (run.ierr == 0) {
+      ++clean;
+      EXPECT_EQ(p.ierr, 0) << where;
+      return;
+    }
+    if (!text_decided(run.ierr, detail)) {
+      ++others;
+      EXPECT_TRUE(p.ierr == 0 || p.position >= run.position) << where;
+      return;
+    }
+    if (was_uncertain(notes, run.position, detail)) {
+      ++uncertain;
+      EXPECT_TRUE(p.ierr == 0 || p.position >= run.position) << where;
+      return;
+    }
+    ++decided;
+    EXPECT_TRUE(p.ierr == run.ierr && p.position == run.position && detail == pd) << where;
+  }
+
+ private:
+  // The first detail line of a report: the line after the text, which
+  // follows "All of text".
+  static std::string detail_of(std::string_view out, std::string_view text) {
+    const std::string marker = "All of text\n" + std::string(text) + "\n";
+    const std::size_t at = out.find(marker);
+    if (at == std::string_view::npos) return "(no report)";
+    const std::string_view rest = out.substr(at + marker.size());
+    return std::string(rest.substr(0, rest.find('\n')));
+  }
+
+  static bool was_uncertain(const notes_kept& n, int32_t position, const std::string& detail) {
+    if (n.undecided_at != 0 && position >= n.undecided_at) return true;
+    for (const auto& [at, errtxt] : n.maybe_at)
+      if (at == position && std::string_view(detail).substr(0, errtxt.size()) == errtxt) return true;
+    return false;
+  }
+
+  ample_data data_;
+  std::FILE* sink_ = nullptr;
+};
+
+// A corpus file as the engine's fuzz target reads it: a header of 18 bytes
+// (the record's line length, digits and tab spacing among them), then up to
+// six texts separated by NUL bytes, line ends turned into carriage returns.
+void compare_corpus_file(comparison& cmp, const std::string& bytes) {
+  constexpr std::size_t header = 18;
+  unsigned char h[header] = {};
+  for (std::size_t k = 0; k < header && k < bytes.size(); ++k) h[k] = static_cast<unsigned char>(bytes[k]);
+  record_choice rc;
+  rc.line_len = 1 + (h[0] | h[1] << 8) % 400;
+  rc.fpprec = -20 + h[2] % 61;
+  rc.tabspa = static_cast<int8_t>(h[5]);
+  std::string texts = bytes.size() > header ? bytes.substr(header) : std::string{};
+  for (char& ch : texts)
+    if (ch == '\n') ch = '\r';
+  std::string_view rest(texts);
+  for (int calls = 0; calls < 6; ++calls) {
+    const std::size_t cut = rest.find('\0');
+    cmp.compare(rest.substr(0, cut), rc);
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+}
+
+TEST(CheckAgainstEngine, EveryTextOfTheFuzzCorpus) {
+  comparison cmp;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TABLY_CORPUS_DIR)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    compare_corpus_file(cmp, bytes);
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+  std::printf("%d files, %d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
+              files, cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
+}
+
+// Random texts made of pieces of directives, their arguments and the
+// characters that end them, so that most texts hold several directives and
+// many of them an error.
+struct random_texts {
+  uint64_t state = 0x9e3779b97f4a7c15ULL;
+  uint64_t next() {  // xorshift64*
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state * 0x2545f4914f6cdd1dULL;
+  }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+
+  std::string text() {
+    static const char* const pieces[] = {
+        "$",      "$$",     "$A",     "$A$T",   "$M",     "$M$T",   "$ZA",    "$O",     "$O$O",   "$O<1C",
+        "$O>2ab", "$O 5",   "$O|45",  "$O|55",  "$O-2",   "$O3",    "$O?",    "$B",     "$C",     "$D",
+        "$D4",    "$D-3",   "$D0",    "$E",     "$E34",   "$E0",    "$E9",    "$Ex",    "$F",     "$FI",
+        "$FI3",   "$FI5.3", "$FF8.2", "$FF8",   "$FE10.", "$FD",    "$FX",    "$F0",    "$FI-2",  "$G",
+        "$J",     "$3G",    "$0J",    "$2F",    "$H",     "$H|",    "$H$",    "$I",     "$K",     "$K2",
+        "$L",     "$L50",   "$N",     "$P",     "$Q",     "$QB",    "$QBI",   "$QOV",   "$QZI",   "$QX",
+        "$QBX",   "$R",     "$S",     "$T",     "$3T",    "$U",     "$U6",    "$V",     "$W",     "$V$O-2",
+        "$X",     "$X3",    "$Y",     "$y",     "$Y|",    "$y|",    "$Z",     "$ZR",    "$ZF",    "$ZFD",
+        "$ZFE9.3,", "$ZFF8.1", "$ZFX", "$ZG",   "$ZV",    "$ZX",    "$q",     "$5 ",    "$3",     "$ ",
+        "4RN|",   "CF|",    "10Lab|", "5Xab|",  "2Rabcd|", "6C$I|",  "8R$$|",  "|",      " ",      "ab",
+        "x",      ".",      ",",      "-",      "1",      "9",      "R",      "C",      "L",      "O",
+    };
+    constexpr std::size_t n = sizeof pieces / sizeof pieces[0];
+    std::string t;
+    if (below(4) == 0) t = below(2) ? "$H|" : "$N$H|";  // a heading
+    const std::size_t count = 1 + below(12);
+    for (std::size_t k = 0; k < count; ++k) t += pieces[below(n)];
+    return t;
+  }
+};
+
+TEST(CheckAgainstEngine, RandomTexts) {
+  comparison cmp;
+  random_texts gen;
+  const record_choice records[] = {{128, 16, 10}, {40, 4, 8}, {75, -3, 10}, {249, -20, 1}, {20, 8, 3}};
+  for (int k = 0; k < 40000; ++k) cmp.compare(gen.text(), records[k % 5]);
+  std::printf("%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
+              cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
+}
+
+}  // namespace
