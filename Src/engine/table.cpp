@@ -267,7 +267,7 @@ void bufout_table(ctx& c) {
       utf8::line_cut(held(w), static_cast<std::size_t>(brk), static_cast<std::size_t>(lab)));
   out_line(c, w.buf, static_cast<std::size_t>(cut));
   const auto lab_end = static_cast<int32_t>(utf8::clip_back(held(w), static_cast<std::size_t>(lab)));
-  std::memset(w.buf + lab_end, ' ', static_cast<std::size_t>(lab - lab_end));
+  if (lab_end < lab) std::memset(w.buf + lab_end, ' ', static_cast<std::size_t>(lab - lab_end));
   const int32_t shift = cut - lab;
   std::memmove(w.buf + lab, w.buf + cut, static_cast<std::size_t>(w.lbuf - cut));
   w.lbuf -= shift;

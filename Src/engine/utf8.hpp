@@ -47,6 +47,16 @@ constexpr std::size_t char_len(std::string_view s, std::size_t st) {
   return n;
 }
 
+constexpr bool is_continuation(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
+
+// Whether a cut after byte `cut` of s (0 < cut <= s.size()) is plainly
+// between characters: no sequence goes on with a byte that is not a
+// continuation byte, and the bytes end with a whole ASCII character.  The
+// quick answer for ASCII text.
+constexpr bool plain_boundary(std::string_view s, std::size_t cut) {
+  return cut < s.size() ? !is_continuation(s[cut]) : static_cast<unsigned char>(s[cut - 1]) < 0x80;
+}
+
 struct char_span {
   std::size_t start, len;
 };
@@ -55,7 +65,7 @@ struct char_span {
 constexpr char_span char_at(std::string_view s, std::size_t p) {
   for (std::size_t k = 0; k <= 3 && k <= p; ++k) {
     const std::size_t st = p - k;
-    if ((static_cast<unsigned char>(s[st]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (is_continuation(s[st])) continue;
     const std::size_t n = char_len(s, st);
     return n > k ? char_span{st, n} : char_span{p, 1};
   }
@@ -65,7 +75,7 @@ constexpr char_span char_at(std::string_view s, std::size_t p) {
 // Where a slice s[0, cut) ends, moved back to the start of the character
 // that the cut would split.
 constexpr std::size_t clip_back(std::string_view s, std::size_t cut) {
-  if (cut == 0 || cut > s.size()) return cut;
+  if (cut == 0 || cut > s.size() || plain_boundary(s, cut)) return cut;
   const char_span ch = char_at(s, cut - 1);
   return ch.start + ch.len > cut ? ch.start : cut;
 }
@@ -76,7 +86,7 @@ constexpr std::size_t clip_back(std::string_view s, std::size_t cut) {
 // line, which is then up to three bytes longer, so every line makes
 // progress.
 constexpr std::size_t line_cut(std::string_view s, std::size_t cut, std::size_t first = 0) {
-  if (cut == 0 || cut > s.size()) return cut;
+  if (cut == 0 || cut > s.size() || plain_boundary(s, cut)) return cut;
   const char_span ch = char_at(s, cut - 1);
   if (ch.start + ch.len <= cut) return cut;
   if (ch.start > first) return ch.start;
@@ -86,7 +96,7 @@ constexpr std::size_t line_cut(std::string_view s, std::size_t cut, std::size_t 
 // Where a slice that should start at byte `from` of s starts: inside a
 // character it moves forward to the next one.
 constexpr std::size_t start_at(std::string_view s, std::size_t from) {
-  if (from == 0 || from >= s.size()) return from;
+  if (from == 0 || from >= s.size() || !is_continuation(s[from])) return from;
   const char_span ch = char_at(s, from);
   return ch.start < from ? std::min(ch.start + ch.len, s.size()) : from;
 }
