@@ -7,6 +7,7 @@
 #include <tably/tably.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <complex>
 #include <cstring>
 #include <string>
@@ -172,40 +173,42 @@ TEST_P(BadText, CheckerAndEngineReportTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Check, BadText, ::testing::ValuesIn(bad_texts));
 
-// Good texts using every directive, each form of it: nothing is found, and
-// the engine runs them with ample data without an input error.
-const char* const good_texts[] = {
-    "plain text only",
-    "100$$ and $5 x",
-    "$A", "$A$T", "rmat:$A$O<1C$O$O", "$A$O-2|11<>$O-3<2R:$O",
-    "$NJust printing part of text.$K2  And some more.$K4  But not all of it!",
-    "$B$q after the end is never read",
-    "$E34Start of error message.$NSecond line$C",
-    "$E04 body of a message with $H in it",
-    "$D4x=$R$D-2y=$R$Dz=$R$D0",
-    "$FI5$FI5.3$2FI3$J$3J",
-    "$FF8.4$G$FE10.3$2G$FD$G$FF8.x",
-    "$0FI3 no values",
-    "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|",
-    "$H|4CN|10Cab|9Cxyz|10Lleft|",
-    "$H|5RI|3RKQ|CF|44CHigh Order Predicted Differences|",
-    "$H|5R$I|8C$$|",
-    "$H|4RN$Y|6Rc$I$y|",
-    "x = 1 2 3$H y = 10 11$H",
-    "i=$I r=$R x=$X x2=$X2 x9=$X9",
-    "$L80$L5$L300 line lengths",
-    "$Mimat:$M$T$O 5Earth  Air$O$O",
-    "$M$O<1C$O$O$ZA$T",
-    "$N$P$N",
-    "$QBI $QOI $QZI$N$QZV",
-    "$S",
-    "ab$Tc$14T$T",
-    "$U$U6 to unit six$U",
-    "$V$V$O-3$W$W$O10",
-    "x$Yab$y",
-    "$ZR $ZFE10.3 $ZFE9.3,F8.2 $ZG $ZFD$ZG",
-    "$ZV$ZV$O2",
-};
+// Good texts using every directive, each form of it.
+#define GOOD_TEXTS(X)                                                              \
+  X("plain text only")                                                             \
+  X("100$$ and $5 x")                                                              \
+  X("$A") X("$A$T") X("rmat:$A$O<1C$O$O") X("$A$O-2|11<>$O-3<2R:$O")               \
+  X("$NJust printing part of text.$K2  And some more.$K4  But not all of it!")     \
+  X("$B$q after the end is never read")                                            \
+  X("$E34Start of error message.$NSecond line$C")                                  \
+  X("$E04 body of a message with $H in it")                                        \
+  X("$D4x=$R$D-2y=$R$Dz=$R$D0")                                                    \
+  X("$FI5$FI5.3$2FI3$J$3J")                                                        \
+  X("$FF8.4$G$FE10.3$2G$FD$G$FF8.x")                                               \
+  X("$0FI3 no values")                                                             \
+  X("$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|")                                            \
+  X("$H|4CN|10Cab|9Cxyz|10Lleft|")                                                 \
+  X("$H|5RI|3RKQ|CF|44CHigh Order Predicted Differences|")                         \
+  X("$H|5R$I|8C$$|")                                                               \
+  X("$H|4RN$Y|6Rc$I$y|")                                                           \
+  X("x = 1 2 3$H y = 10 11$H")                                                     \
+  X("i=$I r=$R x=$X x2=$X2 x9=$X9")                                                \
+  X("$L80$L5$L300 line lengths")                                                   \
+  X("$Mimat:$M$T$O 5Earth  Air$O$O")                                               \
+  X("$M$O<1C$O$O$ZA$T")                                                            \
+  X("$N$P$N")                                                                      \
+  X("$QBI $QOI $QZI$N$QZV")                                                        \
+  X("$S")                                                                          \
+  X("ab$Tc$14T$T")                                                                 \
+  X("$U$U6 to unit six$U")                                                         \
+  X("$V$V$O-3$W$W$O10")                                                            \
+  X("x$Yab$y")                                                                     \
+  X("$ZR $ZFE10.3 $ZFE9.3,F8.2 $ZG $ZFD$ZG")                                       \
+  X("$ZV$ZV$O2")
+
+#define AS_ELEMENT(t) t,
+const char* const good_texts[] = {GOOD_TEXTS(AS_ELEMENT)};
+#undef AS_ELEMENT
 
 TEST(GoodText, NothingIsFoundAndTheEngineAgrees) {
   ample_data a;
@@ -218,6 +221,56 @@ TEST(GoodText, NothingIsFoundAndTheEngineAgrees) {
     EXPECT_EQ(dtably_check_text(t, nullptr, nullptr, 0), 0);
     EXPECT_EQ(run_engine(t, a.d()).ended.ierr, 0);
   }
+}
+
+// The same texts as literals in calls of tably(): they compile, checked when
+// the program is compiled, and print without an input error.
+TEST(GoodText, LiteralsCompileAndRun) {
+  tt::capture cap;
+  ample_data a;
+  const tably_data d = a.d();
+  int32_t input_errors = 0;
+  auto count = [&](const tably_ty& e) { input_errors += e.errcnt / 1000000; };
+#define AS_CALL(t)    \
+  {                   \
+    tably_ty e;       \
+    e.lstop = 9;      \
+    tably(e, t, d);   \
+    count(e);         \
+  }
+  GOOD_TEXTS(AS_CALL)
+#undef AS_CALL
+  tably_ty e;
+  e.lstop = 9;
+  tably(e, "x=$R$N", {.rdat = d.rdat});  // the data of a call written in place
+  count(e);
+  EXPECT_EQ(input_errors, 0);
+}
+
+// Texts that are not literals are taken as they are, and the engine checks
+// them when they run; unchecked() passes a bad literal on purpose.
+TEST(RunTimeText, IsCheckedByTheEngine) {
+  tt::capture cap;
+  tably_ty e;
+  e.lstop = 9;
+  const std::string s = "Value $q";
+  const std::string_view v = s;
+  const char* p = s.c_str();
+  char* q = const_cast<char*>(s.c_str());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "Value $%c", 'q');
+  tably(e, s);
+  tably(e, v);
+  tably(e, p);
+  tably(e, q);
+  tably(e, buf);
+  tably(e, unchecked("Value $q"));
+  EXPECT_EQ(e.errcnt, 6 * 1000001);
+  // An array holds its text up to its first NUL.
+  char padded[32] = "x=$$";
+  tably(e, padded);
+  EXPECT_EQ(e.errcnt, 6 * 1000001);
+  EXPECT_TRUE(tt::contains_in_order(cap.lines(), {"x=$"}));
 }
 
 // Errors that need the data, the record or the output so far are left to

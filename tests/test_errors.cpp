@@ -42,7 +42,7 @@ TEST(ErrorMessage, InputErrorReportStopsWithDefaults) {
   auto r = tt::run_in_child([] {
     tably_ty e;
     set_ename(e, "cttably");
-    tably(e, "Value $q");
+    tably(e, unchecked("Value $q"));
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
@@ -72,7 +72,7 @@ struct going_on : ::testing::Test {
 };
 
 TEST_F(going_on, NonStoppingReportAndStatistics) {
-  tably(e, "ab$E34");
+  tably(e, unchecked("ab$E34"));
   EXPECT_EQ(cap.lines(),
             (lines{"ab", "", rep('$', 128), "t reports error: Stop level=4 Print level=8 Error index=0",
                    "Error in inputs to tably.  The offending input text is near the end of:", "\"ab$E34\"",
@@ -140,7 +140,7 @@ TEST_F(going_on, ExcerptEndsTwoCharactersPastThePosition) {
 }
 
 TEST_F(going_on, ReportResetsTheRecord) {
-  tably(e, "$L50$U31x$q");
+  tably(e, unchecked("$L50$U31x$q"));
   EXPECT_EQ(e.lenlin, 128);
   EXPECT_EQ(e.ounit, 6);
   EXPECT_EQ(e.kdf, 16);
@@ -149,7 +149,7 @@ TEST_F(going_on, ReportResetsTheRecord) {
 
 TEST_F(going_on, SuppressedReportCountsTheInputErrorOnly) {
   e.lprint = 8;
-  tably(e, "abc$q");
+  tably(e, unchecked("abc$q"));
   // Only the pending-line part and the excerpt, text and detail are printed.
   EXPECT_EQ(cap.lines(), (lines{"", "", "Was getting ready to output:", "abc", "\"abc$q\"", "All of text", "abc$q",
                                 "Following a $, must be A-Z, y, 0-9 or a $.  You have a q."}));

@@ -175,8 +175,8 @@ TEST(UserFormats, DoNotOutliveTheCall) {
   d.rdat = std::span<const double>(r);
   d.idat = std::span<const int32_t>(i);
   tably(e, "$FF5.1$FI3", d);
-  tably(e, "$G", d);
-  tably(e, "$J", d);
+  tably(e, unchecked("$G"), d);
+  tably(e, unchecked("$J"), d);
   lines out = cap.lines();
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out[0], "  1.0  5");

@@ -448,7 +448,7 @@ TEST(Table, EachTableStartsWithAnEmptyStore) {
 TEST(Table, HeadingErrorStopsWithDefaultThresholds) {
   auto r = tt::run_in_child([] {
     tably_ty e;
-    tably(e, "$H|4RN|3Rabcd|");
+    tably(e, unchecked("$H|4RN|3Rabcd|"));
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);

@@ -300,10 +300,10 @@ call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data) 
 
 void tably_stoppable(tably_ty& e, std::string_view text, const tably_data& data) { run_call(e, text, data); }
 
-void tably(tably_ty& e, std::string_view text, const tably_data& data) {
+void tably(tably_ty& e, tably_text text, const tably_data& data) {
   stop_signal stop;
   try {
-    run_call(e, text, data);
+    run_call(e, text.view(), data);
     return;
   } catch (const stop_signal& s) {
     if (in_call_on(innermost, e)) throw;

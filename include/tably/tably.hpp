@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "tably/checking.hpp"
 #include "tably/export.h"
@@ -91,8 +92,50 @@ constexpr text_problem check_text(std::string_view text) {
   return t;
 }
 
+// A text that is passed on without the compile-time check, such as a
+// literal that is meant to be bad.
+struct unchecked_text {
+  std::string_view text;
+};
+constexpr unchecked_text unchecked(std::string_view text) { return {text}; }
+
+// The text argument of the engine.  A string literal (a constant array of
+// char) is checked when the program is compiled: a text with an input error
+// that the text alone decides does not compile, and the compiler's message
+// names the error.  Other texts (std::string, std::string_view, pointers,
+// char arrays that are not constant, unchecked()) are taken as they are and
+// checked by the engine when they run.
+class tably_text {
+ public:
+  template <std::size_t N>
+  consteval tably_text(const char (&s)[N]) : text_(s, length(s, N)) {
+    const reading::problem p = reading::check(text_);
+    if (p) reading::reject(p);
+  }
+  template <std::size_t N>
+  constexpr tably_text(char (&s)[N]) : text_(s, length(s, N)) {}
+  template <class P>
+    requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>)
+  constexpr tably_text(const P& s) : text_(s) {}
+  template <class S>
+    requires(!std::is_array_v<S> && !std::is_pointer_v<S> && std::is_convertible_v<const S&, std::string_view>)
+  constexpr tably_text(const S& s) : text_(s) {}
+  constexpr tably_text(unchecked_text u) : text_(u.text) {}
+
+  constexpr std::string_view view() const { return text_; }
+
+ private:
+  // An array holds its text up to its first NUL.
+  static constexpr std::size_t length(const char* s, std::size_t n) {
+    std::size_t k = 0;
+    while (k < n && s[k] != '\0') ++k;
+    return k;
+  }
+  std::string_view text_;
+};
+
 // The engine: prints `text` with its directives, using the record `e`.
-TABLY_API void tably(tably_ty& e, std::string_view text, const tably_data& data = {});
+TABLY_API void tably(tably_ty& e, tably_text text, const tably_data& data = {});
 
 // Output units.  6 is standard output and 0 standard error until attached
 // elsewhere.  Lines written to a unit that names no open stream go where
