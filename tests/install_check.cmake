@@ -2,6 +2,10 @@
 # into a fresh prefix under the build tree, then a CMake project that uses
 # find_package(tably) (with C and C++, and with C alone) and a plain C program
 # compiled with the flags of pkg-config are built against that copy and run.
+# Without install rules (TABLY_INSTALL=OFF) there is nothing to check.
+if(NOT TABLY_INSTALL)
+  return()
+endif()
 # A library built with sanitizers needs their run-time in every program that
 # links it: the consumers get the same -fsanitize options, however they were
 # given (TABLY_SANITIZE or the compiler flags).
