@@ -17,24 +17,12 @@ namespace {
 // length (below 250) and a heading line one more.
 constexpr int32_t row_cap = lbufmax + 32;
 
-// What the scan of a matrix found.
+// What the scan of a matrix found: integers, or reals, or the real and the
+// imaginary parts.
 struct matrix_scan {
-  int64_t maxv = 0;  // integers: largest magnitude (2147483648 fits)
-  double rmax = 0, rmin = huge_real;    // reals, or real parts
-  double rmaxi = 0, rmini = huge_real;  // imaginary parts
-  int32_t neg = 0, negi = 0;
-  bool got0 = false, got0i = false;
+  int_magnitudes ints;
+  magnitudes re, im;
 };
-
-// No branch on the sign, which a matrix of mixed signs would mispredict at
-// every other element; a NaN takes part in nothing.
-inline void classify(double x, double& rmax, double& rmin, int32_t& neg, bool& got0) {
-  const double a = std::fabs(x);
-  rmax = a > rmax ? a : rmax;
-  rmin = a > 0 && a < rmin ? a : rmin;
-  neg |= x < 0;
-  got0 |= x == 0;
-}
 
 // A matrix with no element needs no storage and keeps its extents (a matrix
 // without rows still has its headings); one with elements but no storage
@@ -46,62 +34,57 @@ int32_t extent(int32_t n, const matrix_view<T>& m) {
   return n;
 }
 
-// One matrix kind: how its elements are scanned and how a value is written
-// into its column.
+// One matrix kind: how its elements are scanned and how a run of values is
+// written into the columns of a row line.
 struct int_values {
   field f{};
-  void scan(int32_t v, matrix_scan& s) const {  // without branches, as classify
-    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-    s.maxv = a > s.maxv ? a : s.maxv;
-    s.neg |= v < 0;
-  }
+  void scan(const int32_t* v, std::size_t n, matrix_scan& s) const { s.ints = scan_int_magnitudes(v, n); }
   int32_t choose(ctx& c, matrix_scan& s) {
-    f = get_formati(s.maxv, s.neg, c.w.iwmin, 2);
+    f = get_formati(s.ints.maxv, s.ints.neg, c.w.iwmin, 2);
     return f.w;
   }
-  char* put(char* out, int32_t v, const matrix_scan&) const { return out + put_int(out, f, v); }
+  char* put(char* out, const int32_t* v, std::ptrdiff_t stride, int32_t n, const matrix_scan&) const {
+    return out + put_int_run(out, f, 0, v, stride, n);
+  }
 };
+
+// A matrix without a nonzero real (part) gets the field of 5000 and 0.
+void no_nonzero_as_5000(magnitudes& g) {
+  if (g.rmax < g.rmin) {
+    g.rmax = 5000;
+    g.rmin = 0;
+  }
+}
 
 struct real_values {
   field f{};
-  void scan(double x, matrix_scan& s) const { classify(x, s.rmax, s.rmin, s.neg, s.got0); }
+  void scan(const double* v, std::size_t n, matrix_scan& s) const { s.re = scan_magnitudes(v, n, 1, false); }
   int32_t choose(ctx& c, matrix_scan& s) {
-    if (s.rmax < s.rmin) {  // no nonzero element
-      s.rmax = 5000;
-      s.rmin = 0;
-    }
-    f = get_format(s.rmax, s.rmin, s.neg, c.w.iwmin, c.e.kdf);
+    no_nonzero_as_5000(s.re);
+    f = get_format(s.re.rmax, s.re.rmin, s.re.neg, c.w.iwmin, c.e.kdf);
     return std::max(f.w, 0) + 1;
   }
-  char* put(char* out, double x, const matrix_scan& s) const {
-    *out++ = ' ';
-    return out + put_real(out, f, s.got0 ? std::fabs(x) : x);
+  char* put(char* out, const double* v, std::ptrdiff_t stride, int32_t n, const matrix_scan& s) const {
+    return out + put_real_run(out, f, 1, v, stride, n, s.re.got0);
   }
 };
 
 struct complex_values {
   field f1{}, f2{};
-  void scan(std::complex<double> z, matrix_scan& s) const {
-    classify(z.real(), s.rmax, s.rmin, s.neg, s.got0);
-    classify(z.imag(), s.rmaxi, s.rmini, s.negi, s.got0i);
+  void scan(const std::complex<double>* v, std::size_t n, matrix_scan& s) const {
+    const auto* parts = reinterpret_cast<const double*>(v);
+    s.re = scan_magnitudes(parts, n, 2, false);
+    s.im = scan_magnitudes(parts + 1, n, 2, false);
   }
   int32_t choose(ctx& c, matrix_scan& s) {
-    if (s.rmax < s.rmin) {
-      s.rmax = 5000;
-      s.rmin = 0;
-    }
-    f1 = get_format(s.rmax, s.rmin, s.neg, c.w.iwmin, c.e.kdf);
-    f2 = get_format(s.rmaxi, s.rmini, s.negi, c.w.iwmin, c.e.kdf);
+    no_nonzero_as_5000(s.re);  // the imaginary parts are left to the field choice
+    f1 = get_format(s.re.rmax, s.re.rmin, s.re.neg, c.w.iwmin, c.e.kdf);
+    f2 = get_format(s.im.rmax, s.im.rmin, s.im.neg, c.w.iwmin, c.e.kdf);
     return std::max(f1.w, 0) + std::max(f2.w, 0) + 4;
   }
-  char* put(char* out, std::complex<double> z, const matrix_scan& s) const {
-    *out++ = ' ';
-    *out++ = '(';
-    out += put_real(out, f1, s.got0 ? std::fabs(z.real()) : z.real());
-    *out++ = ',';
-    out += put_real(out, f2, s.got0i ? std::fabs(z.imag()) : z.imag());
-    *out++ = ')';
-    return out;
+  char* put(char* out, const std::complex<double>* v, std::ptrdiff_t stride, int32_t n,
+            const matrix_scan& s) const {
+    return out + put_complex_run(out, f1, f2, v, stride, n, s.re.got0, s.im.got0);
   }
 };
 
@@ -127,10 +110,7 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
   // Scan.
   const int32_t nrows = extent(m.rows, m), ncols = extent(m.cols, m);
   matrix_scan s;
-  const std::size_t count = static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
-  for (std::size_t k = 0; k < count; ++k) values.scan(m.data[k], s);
-  if (s.neg) s.got0 = false;
-  if (s.negi) s.got0i = false;
+  values.scan(m.data, static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols), s);
 
   // Transposition and the label options.
   const reading::matrix_read opts = reading::read_matrix(c.w.rd);
@@ -189,7 +169,10 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
     for (int32_t r = 1; r <= bndm1; ++r) {
       take_label_texts(c, rows);
       p = line + put_label(rows, r, line);
-      for (int32_t col = c0; col <= c1; ++col) p = values.put(p, trans ? m(col, r) : m(r, col), s);
+      // Row r across the block: along a column of the array when
+      // transposed, else across its columns, one column length apart.
+      const T* first = trans ? &m(c0, r) : &m(r, c0);
+      p = values.put(p, first, trans ? 1 : std::ptrdiff_t{m.rows}, c1 - c0 + 1, s);
       out_line(c, line, static_cast<std::size_t>(p - line));
     }
   }

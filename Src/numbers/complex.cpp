@@ -71,32 +71,17 @@ void dir_ZV(ctx& c) {
   const std::span<const std::complex<double>> z = *c.d.zdat;
   const vec_labels lab = get_row_label(c, static_cast<int64_t>(z.size()));
   const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nzdat, 0)), z.size());
-  double rmax = 0, rmin = huge_real, rmaxi = 0, rmini = huge_real;
-  int32_t neg = 0, negi = 0;
-  bool got0 = false, got0i = false;
-  auto scan = [](double x, double& mx, double& mn, int32_t& ng, bool& g0) {
-    if (x < 0) {
-      mx = std::max(mx, -x);
-      mn = std::min(mn, -x);
-      ng = 1;
-    } else if (x > 0) {
-      mx = std::max(mx, x);
-      mn = std::min(mn, x);
-    } else {
-      g0 = true;  // a zero or a NaN
-    }
-  };
-  for (const std::complex<double>& v : z.subspan(from)) {
-    scan(v.real(), rmax, rmin, neg, got0);
-    scan(v.imag(), rmaxi, rmini, negi, got0i);
-  }
+  // A part that is zero or NaN counts as a zero here.
+  const auto* parts = reinterpret_cast<const double*>(z.data() + from);
+  const std::size_t n = z.size() - from;
+  const magnitudes re = scan_magnitudes(parts, n, 2, true), im = scan_magnitudes(parts + 1, n, 2, true);
   vec_elems el;
   el.kind = vec_elems::src::complexes;
   el.z = z;
-  el.f1 = get_format(rmax, rmin, neg, c.w.iwmin, c.e.kdf);
-  el.f2 = get_format(rmaxi, rmini, negi, c.w.iwmin, c.e.kdf);
-  el.got0 = got0 && neg == 0;
-  el.got0i = got0i && negi == 0;
+  el.f1 = get_format(re.rmax, re.rmin, re.neg, c.w.iwmin, c.e.kdf);
+  el.f2 = get_format(im.rmax, im.rmin, im.neg, c.w.iwmin, c.e.kdf);
+  el.got0 = re.got0;
+  el.got0i = im.got0;
   el.w = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(el.f1.w) + el.f2.w + 4, INT32_MAX));
   vec_layout(c, el, lab, c.w.nzdat, false);
 }

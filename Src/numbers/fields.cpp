@@ -108,7 +108,7 @@ uint64_t eight_digits(uint32_t x) {
 // Characters from `limit` on may be written, and those in front of the
 // digits that get written are blanks.  Eight digits are stored at once
 // where there is room for them.
-char* put_digits_back(char* end, uint64_t n, int k, const char* limit) {
+[[gnu::always_inline]] inline char* put_digits_back(char* end, uint64_t n, int k, const char* limit) {
   char* p = end;
   if constexpr (std::endian::native == std::endian::little) {
     for (; k > 8; k -= 8, p -= 8) {
@@ -275,16 +275,16 @@ bool scaled_round_sig(double a, int d, uint64_t& n, int& e10) {
   return true;
 }
 
-// Writes the rounded digits n (nd of them) of a number with `point` digits
-// after the point so that they end at `end`: at least `point` + 1 digits,
-// the point
-// before the last `point`, and the leading "0" of a zero integer part
-// dropped when `drop0`.  Returns where the text starts.  The digits are
-// written first and the integer part then moved one place to the left.
-char* put_point_digits_back(char* end, uint64_t n, int nd, int point, bool drop0, const char* limit) {
-  char* start = put_digits_back(end, n, nd > point + 1 ? nd : point + 1, limit);
+// Writes the rounded digits n of a number as `ni` integer digits, the point
+// and `point` decimals, so that they end just before `end` (zeros in front
+// as needed; ni = 0 leaves out the "0" of a zero integer part); returns
+// where the text starts.  Characters from `limit` on may be written.  The
+// digits are written first and the integer part then moved one place to
+// the left.
+char* put_point_digits_back(char* end, uint64_t n, int ni, int point, const char* limit) {
+  char* start = put_digits_back(end, n, (ni > 1 ? ni : 1) + point, limit);
   char* dot = end - point - 1;
-  if (drop0) {
+  if (ni == 0) {
     *dot = '.';
     return dot;
   }
@@ -339,7 +339,7 @@ int put_fixed(char* out, int w, int32_t d, double x) {
     const bool drop0 = len > w && (nd <= d || n == 0);
     if (drop0) --len;
     if (len > w) return stars(out, w);
-    return finish_field(w, put_point_digits_back(out + w, n, nd, d, drop0, out), neg);
+    return finish_field(w, put_point_digits_back(out + w, n, drop0 ? 0 : ni, d, out), neg);
   }
   // t[0] is kept for the sign; the digits start at t[1].
   char t[scratch_len];
@@ -398,7 +398,7 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
     const int len = (neg ? 1 : 0) + d + 2 + (short_exp ? 3 : 4);
     if (len > w) return stars(out, w);
     char* mant_end = put_exponent_back(out + w, ev, e10 < 0 ? '-' : '+', short_exp);
-    return finish_field(w, put_point_digits_back(mant_end, n, d + 1, d, false, out), neg);
+    return finish_field(w, put_point_digits_back(mant_end, n, 1, d, out), neg);
   }
   char m[max_field + 16];
   auto r = std::to_chars(m, m + sizeof m, std::fabs(x), std::chars_format::scientific, d);
@@ -442,7 +442,7 @@ int real_on_blank(char* out, int w, const field& f, double x) {
 
 // v in an integer field of width w (clamped) with at least m digits, on
 // blanks.
-int int_on_blank(char* out, int w, int32_t m, int64_t v) {
+[[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, int64_t v) {
   if (m > w) return stars(out, w);
   // The magnitude in unsigned arithmetic, so that the most negative value
   // has one too.
@@ -488,6 +488,23 @@ int put_int_run(char* out, const field& f, int32_t lead, const int32_t* v, std::
   if (count <= 0) return 0;
   blank(out, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(count));
   for (int32_t j = 0; j < count; ++j, v += stride, out += pitch) int_on_blank(out + lead, w, m, *v);
+  return pitch * count;
+}
+
+int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<double>* v,
+                    std::ptrdiff_t stride, int32_t count, bool magnitudes_re, bool magnitudes_im) {
+  const int wr = clamp_width(fr.w), wi = clamp_width(fi.w);
+  const int pitch = wr + wi + 4;
+  if (count <= 0) return 0;
+  blank(out, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(count));
+  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch) {
+    const double re = v->real(), im = v->imag();
+    out[1] = '(';
+    real_on_blank(out + 2, wr, fr, magnitudes_re ? std::fabs(re) : re);
+    out[2 + wr] = ',';
+    real_on_blank(out + 3 + wr, wi, fi, magnitudes_im ? std::fabs(im) : im);
+    out[3 + wr + wi] = ')';
+  }
   return pitch * count;
 }
 

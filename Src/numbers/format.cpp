@@ -159,7 +159,42 @@ field after_point(double rmax, int32_t k, int32_t neg, int32_t iwmin) {
   return field{fkind::fixed, clamp_width(w), d, 0};
 }
 
+// The scan without branches on the sign, which values of mixed signs would
+// mispredict at every other element.
+template <std::ptrdiff_t Stride, bool NanIsZero>
+magnitudes scan_with(const double* v, std::size_t n, std::ptrdiff_t stride) {
+  if constexpr (Stride != 0) stride = Stride;
+  double rmax = 0, rmin = huge_real;
+  int32_t neg = 0;
+  bool zero = false;
+  for (std::size_t i = 0; i < n; ++i, v += stride) {
+    const double x = *v, a = std::fabs(x);
+    rmax = a > rmax ? a : rmax;
+    rmin = a > 0 && a < rmin ? a : rmin;
+    neg |= x < 0;
+    zero |= NanIsZero ? !(a > 0) : x == 0;
+  }
+  return magnitudes{rmax, rmin, neg, zero && neg == 0};
+}
+
 }  // namespace
+
+magnitudes scan_magnitudes(const double* v, std::size_t n, std::ptrdiff_t stride, bool nan_is_zero) {
+  if (stride == 1) return nan_is_zero ? scan_with<1, true>(v, n, 1) : scan_with<1, false>(v, n, 1);
+  if (stride == 2) return nan_is_zero ? scan_with<2, true>(v, n, 2) : scan_with<2, false>(v, n, 2);
+  return nan_is_zero ? scan_with<0, true>(v, n, stride) : scan_with<0, false>(v, n, stride);
+}
+
+int_magnitudes scan_int_magnitudes(const int32_t* v, std::size_t n) {
+  // The least and the largest value, which vectorise as 32-bit lanes.
+  int32_t lo = 0, hi = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    lo = v[i] < lo ? v[i] : lo;
+    hi = v[i] > hi ? v[i] : hi;
+  }
+  const int64_t maxv = -int64_t{lo} > hi ? -int64_t{lo} : hi;
+  return int_magnitudes{maxv, lo < 0 ? 1 : 0};
+}
 
 field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf) {
   // 1. Data without a nonzero value, infinities and NaNs count as HUGE.

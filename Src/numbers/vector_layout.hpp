@@ -49,9 +49,10 @@ struct vec_elems {
   int32_t w = 0;
 };
 
-// Formats element k (0-based index into the array) into out; returns the
-// characters written (w, or fewer when a field is clamped to max_field).
-int32_t put_elem(const vec_elems& el, int64_t k, char* out);
+// Formats `count` elements from element k (0-based index into the array)
+// into out; returns the characters written (count * w, or fewer when a
+// field is clamped to max_field).
+int32_t put_elems(const vec_elems& el, int64_t k, int64_t count, char* out);
 
 // Prints the elements after `cursor` to the end of the array: the first ones
 // after the text in the buffer, the rest on labelled lines written straight

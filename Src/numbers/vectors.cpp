@@ -54,48 +54,24 @@ int32_t put_label(char* out, const vec_labels& lab, int64_t index) {
 }
 
 real_setup vec_setup(const ctx& c, std::span<const double> x) {
-  double rmax = 0, rmin = huge_real;
-  int32_t neg = 0;
-  bool got0 = false;
-  // No branch on the sign, which mixed signs would mispredict at every other
-  // element; a NaN takes part in nothing.
-  for (const double v : x) {
-    const double a = std::fabs(v);
-    rmax = a > rmax ? a : rmax;
-    rmin = a > 0 && a < rmin ? a : rmin;
-    neg |= v < 0;
-    got0 |= v == 0;
-  }
+  const magnitudes g = scan_magnitudes(x.data(), x.size(), 1, false);
   real_setup s;
-  s.got0 = got0 && neg == 0;
-  if (rmax == 0)
+  s.got0 = g.got0;
+  if (g.rmax == 0)
     s.f = field{fkind::fixed, 3, 0, 0};
   else
-    s.f = get_format(rmax, rmin, neg, c.w.iwmin, c.e.kdf);
+    s.f = get_format(g.rmax, g.rmin, g.neg, c.w.iwmin, c.e.kdf);
   return s;
 }
 
-int32_t put_elem(const vec_elems& el, int64_t k, char* out) {
+int32_t put_elems(const vec_elems& el, int64_t k, int64_t count, char* out) {
   const auto at_k = static_cast<std::size_t>(k);
+  const auto n = static_cast<int32_t>(count);
   switch (el.kind) {
-    case vec_elems::src::reals: {
-      const double x = el.r[at_k];
-      out[0] = ' ';
-      return 1 + put_real(out + 1, el.f1, el.got0 ? std::fabs(x) : x);
-    }
-    case vec_elems::src::ints:
-      return put_int(out, el.f1, el.i[at_k]);
-    case vec_elems::src::complexes: {
-      const std::complex<double> z = el.z[at_k];
-      int32_t pos = 0;
-      out[pos++] = ' ';
-      out[pos++] = '(';
-      pos += put_real(out + pos, el.f1, el.got0 ? std::fabs(z.real()) : z.real());
-      out[pos++] = ',';
-      pos += put_real(out + pos, el.f2, el.got0i ? std::fabs(z.imag()) : z.imag());
-      out[pos++] = ')';
-      return pos;
-    }
+    case vec_elems::src::reals: return put_real_run(out, el.f1, 1, el.r.data() + at_k, 1, n, el.got0);
+    case vec_elems::src::ints: return put_int_run(out, el.f1, 0, el.i.data() + at_k, 1, n);
+    case vec_elems::src::complexes:
+      return put_complex_run(out, el.f1, el.f2, el.z.data() + at_k, 1, n, el.got0, el.got0i);
   }
   return 0;
 }
@@ -142,8 +118,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
   }
   n = std::min(n, size - cursor);
   if (n > 0) {
-    int32_t len = 0;
-    for (int64_t e = 0; e < n; ++e) len += put_elem(el, cursor + e, line + len);
+    const int32_t len = put_elems(el, cursor, n, line);
     append(c, std::string_view(line, static_cast<std::size_t>(len)));
   }
   if (c.w.lbuf > 0) write_buffer_line(c);
@@ -155,7 +130,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
     if (per_line < 1) tably_error(c, 10, "", lab.vlabsz + w, clamp_lenlin(c.e.lenlin));
     const int64_t cnt = std::min(per_line, size - cursor);
     int32_t len = put_label(line, lab, cursor + lab.s);
-    for (int64_t e = 0; e < cnt; ++e) len += put_elem(el, cursor + e, line + len);
+    len += put_elems(el, cursor, cnt, line + len);
     out_line(c, line, static_cast<std::size_t>(len));
     cursor += static_cast<int32_t>(cnt);
   }
@@ -183,17 +158,11 @@ void dir_W(ctx& c) {
   const std::span<const int32_t> d = *c.d.idat;
   const vec_labels lab = get_row_label(c, static_cast<int64_t>(d.size()));
   const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nidat, 0)), d.size());
-  int64_t maxv = 0;
-  int32_t neg = 0;
-  for (const int32_t v : d.subspan(from)) {
-    const int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
-    if (v < 0) neg = 1;
-    maxv = std::max(maxv, a);
-  }
+  const int_magnitudes g = scan_int_magnitudes(d.data() + from, d.size() - from);
   vec_elems el;
   el.kind = vec_elems::src::ints;
   el.i = d;
-  el.f1 = get_formati(maxv, neg, c.w.iwmin, 2);
+  el.f1 = get_formati(g.maxv, g.neg, c.w.iwmin, 2);
   el.w = el.f1.w;
   vec_layout(c, el, lab, c.w.nidat, true);
 }
