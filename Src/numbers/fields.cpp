@@ -275,22 +275,43 @@ bool scaled_round_sig(double a, int d, uint64_t& n, int& e10) {
   return true;
 }
 
+// Bytes [0, j) of a word, j from 0 to 8: in memory order (little-endian)
+// the first j characters of the eight it is stored as.
+uint64_t low_bytes(int j) { return j >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * j)) - 1; }
+
 // Writes the rounded digits n of a number as `ni` integer digits, the point
 // and `point` decimals, so that they end just before `end` (zeros in front
 // as needed; ni = 0 leaves out the "0" of a zero integer part); returns
-// where the text starts.  Characters from `limit` on may be written.  The
-// digits are written first and the integer part then moved one place to
-// the left.
+// where the text starts.  Characters from `limit` on may be written, and
+// those in front of the text that get written are blanks.  Eight decimals
+// at a time are stored whole; the last word holds the remaining decimals,
+// the point and up to 7 - point integer digits, moved one place from where
+// the digits of n put them; the integer digits left over follow it.
 char* put_point_digits_back(char* end, uint64_t n, int ni, int point, const char* limit) {
-  char* start = put_digits_back(end, n, (ni > 1 ? ni : 1) + point, limit);
-  char* dot = end - point - 1;
-  if (ni == 0) {
-    *dot = '.';
-    return dot;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; point >= 8 && end - 8 >= limit; point -= 8, end -= 8) {
+      const uint64_t q = n / 100000000;
+      const uint64_t d8 = eight_digits(static_cast<uint32_t>(n - q * 100000000));
+      std::memcpy(end - 8, &d8, 8);
+      n = q;
+    }
+    if (point < 8 && end - 8 >= limit) {
+      const uint64_t lo = n % 10000000, hi = n / 10000000;
+      const int dot = 7 - point;  // the byte of the point
+      const int in_word = ni < dot ? ni : dot;
+      const uint64_t d8 = eight_digits(static_cast<uint32_t>(lo));
+      const uint64_t word = (d8 & ~low_bytes(dot + 1)) | ((d8 >> 8) & low_bytes(dot) & ~low_bytes(dot - in_word)) |
+                            (uint64_t{'.'} << (8 * dot)) | (0x2020202020202020ULL & low_bytes(dot - in_word));
+      std::memcpy(end - 8, &word, 8);
+      if (ni == in_word) return end - 8 + (dot - in_word);
+      return put_digits_back(end - 8, hi, ni - in_word, limit);
+    }
   }
-  for (char* p = start; p <= dot; ++p) p[-1] = p[0];
-  *dot = '.';
-  return start - 1;
+  char* p = end;
+  for (int i = 0; i < point; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
+  *--p = '.';
+  for (int i = 0; i < ni; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
+  return p;
 }
 
 // The sign before a text that starts at `start`; the blanks before it are
