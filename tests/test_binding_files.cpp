@@ -141,6 +141,21 @@ TEST(BindingFiles, EveryCallIsFlushedToItsFile) {
   close_dtably_files(&e);
 }
 
+// The error unit is flushed too when it is not the message unit: an error
+// message is all on disk before its file is closed.
+TEST(BindingFiles, TheErrorUnitIsFlushedAfterEveryCallToo) {
+  tt::capture cap;
+  const std::string path = dir() + "/errors-flushed.txt";
+  dtably_ty e = record();
+  open_dtably_files(&e, 2, path.c_str());
+  ASSERT_NE(e.eunit, e.munit);
+  dtably(&e, "$E34On disk before the close.", 0);
+  const std::vector<std::string> before = tb::file_lines(path);
+  close_dtably_files(&e);
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(before, tb::file_lines(path));
+}
+
 TEST(BindingFiles, NamesLoseTrailingBlanksAnd128CharactersPass) {
   const std::string base = dir() + "/";
   const std::string long128 = base + tt::rep('n', 128 - static_cast<int>(base.size()));

@@ -46,9 +46,10 @@ std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, cons
   return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
 }
 
+// One flush when messages and errors share a unit.
 void flush_units(const tably_ty& rec) {
   tably_d_m::flush_unit(rec.munit);
-  tably_d_m::flush_unit(rec.eunit);
+  if (rec.eunit != rec.munit) tably_d_m::flush_unit(rec.eunit);
 }
 
 // The end of a call that reached the slot: its units flushed, the public
