@@ -47,8 +47,7 @@ void layout_labels(axis_labels& a, int32_t count) {
   a.krw = a.kr1 + a.index_w + a.kr2;
 }
 
-void take_label_texts(ctx& c, axis_labels& a) {
-  if (a.krm == 0) return;
+void take_next_label_texts(ctx& c, axis_labels& a) {
   const reading::reader& rd = c.w.rd;
   if (a.kr1 > 0) {
     if (a.krm + a.kr1 > rd.lentxt) tably_error(c, 1, reading::msg::m_past_end);

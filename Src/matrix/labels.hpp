@@ -39,7 +39,10 @@ void layout_labels(axis_labels& a, int32_t count);
 
 // Takes the next label texts of the axis, if any are left, before a label is
 // written.  Reports a text running past the end of the directive text.
-void take_label_texts(ctx& c, axis_labels& a);
+void take_next_label_texts(ctx& c, axis_labels& a);
+inline void take_label_texts(ctx& c, axis_labels& a) {
+  if (a.krm != 0) take_next_label_texts(c, a);  // most labels take none: no call
+}
 
 // Writes the label of the k-th column (row), k counted from 1, into out
 // (room for a.krw characters) and returns a.krw.
