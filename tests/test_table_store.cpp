@@ -72,10 +72,10 @@ TEST(TableStore, TablesOnTwoRecordsKeepTheirOwnLines) {
 }
 
 // Records abandoned inside wide tables, more of them than there are output
-// units, leave files and other tables alone.
+// units (256 besides 0 and 6), leave files and other tables alone.
 TEST(TableStore, AbandonedTablesDoNotBlockUnitsOrTables) {
   tt::capture cap;
-  std::vector<tably_ty> abandoned(100, record());
+  std::vector<tably_ty> abandoned(300, record());
   for (tably_ty& e : abandoned) {
     tably(e, heading);
     tably(e, row(1));
