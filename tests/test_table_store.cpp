@@ -153,7 +153,7 @@ TEST(TableStore, AllStoresInUseIsReported) {
   ASSERT_GE(r.lines.size(), 3u);
   const std::size_t n = std::stoul(r.lines.front());
   EXPECT_LE(n, static_cast<std::size_t>(max_stores)) << "the pool has a limit";
-  EXPECT_GE(n, static_cast<std::size_t>(max_stores) - 200) << "stores of this process in use before the test";
+  EXPECT_GE(n, static_cast<std::size_t>(max_stores) - 400) << "stores of this process in use before the test (300 abandoned)";
   // The report: the heading's first section was printed, the second had no
   // store to go to.
   EXPECT_TRUE(tt::contains_in_order(r.lines, {part(0, 1), "", "", "Was getting ready to output:",
