@@ -46,7 +46,7 @@ TEST(Sinks, ASinkGetsExactlyTheLinesAFileGets) {
   std::FILE* f = std::tmpfile();
   ASSERT_TRUE(attach_unit(7001, f));
   collected c;
-  ASSERT_TRUE(attach_unit_sink(7002, collect, &c));
+  attach_unit_sink(7002, collect, &c);
   for (int32_t unit : {7001, 7002}) {
     tably_ty e;
     e.line_len = 40;
@@ -70,9 +70,9 @@ TEST(Sinks, ASinkGetsExactlyTheLinesAFileGets) {
 // streams.
 TEST(Sinks, DetachForgetsASinkAndRestoresTheStandardStreams) {
   collected out, err, other;
-  ASSERT_TRUE(attach_unit_sink(6, collect, &out));
-  ASSERT_TRUE(attach_unit_sink(0, collect, &err));
-  ASSERT_TRUE(attach_unit_sink(7003, collect, &other));
+  attach_unit_sink(6, collect, &out);
+  attach_unit_sink(0, collect, &err);
+  attach_unit_sink(7003, collect, &other);
   tably_ty e;
   e.eunit = 0;
   e.lstop = 9;
@@ -156,6 +156,45 @@ TEST(Capture, RestoresThePreviousBinding) {
   }
   put(7011, "unknown again");
   EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"unknown again"});
+}
+
+// A sink that prints anyway (against the rule) must not wait for the lock
+// its own thread holds: a line it writes to its own unit goes where unit 0's
+// lines go (straight to the standard error stream when unit 0's own sink is
+// the one running); a line to another unit goes there as usual.
+struct echoing {
+  int32_t self = 0;
+  int32_t other = 0;
+  std::vector<std::string> lines;
+};
+
+void echo(void* user, const char* line, std::size_t n) {
+  auto* s = static_cast<echoing*>(user);
+  s->lines.emplace_back(line, n);
+  if (s->lines.size() > 1) return;  // once
+  tably_ty e, f;
+  e.munit = s->self;
+  tably(e, "echo to itself$N");
+  f.munit = s->other;
+  tably(f, "echo elsewhere$N");
+  flush_unit(s->self);
+  flush_all_units();
+}
+
+TEST(Sinks, ASinkThatPrintsToItsOwnUnitDoesNotHang) {
+  tt::capture cap;
+  std::FILE* f = std::tmpfile();
+  ASSERT_TRUE(attach_unit(7021, f));
+  echoing s{7020, 7021, {}};
+  attach_unit_sink(7020, echo, &s);
+  put(7020, "first");
+  put(7020, "second");
+  EXPECT_EQ(s.lines, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"echo to itself"});
+  EXPECT_EQ(tt::read_lines(f), std::vector<std::string>{"echo elsewhere"});
+  detach_unit(7020);
+  detach_unit(7021);
+  std::fclose(f);
 }
 
 }  // namespace

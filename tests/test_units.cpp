@@ -70,7 +70,7 @@ TEST(Units, TheFreeSlotMarkerIsRefused) {
   streams s;
   std::FILE* f = s.add();
   EXPECT_FALSE(attach_unit(INT32_MIN, f));
-  EXPECT_FALSE(attach_unit_sink(INT32_MIN, [](void*, const char*, std::size_t) {}, nullptr));
+  EXPECT_THROW(attach_unit_sink(INT32_MIN, [](void*, const char*, std::size_t) {}, nullptr), std::invalid_argument);
   const std::string path = tb::scratch_dir() + "/after_marker.txt";
   int32_t status = -1;
   const int32_t unit = open_unit(path.c_str(), status);
@@ -101,6 +101,8 @@ TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
   EXPECT_EQ(status, EMFILE);
   EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"before"});  // not emptied
   EXPECT_FALSE(attach_unit(19999, stdout));
+  EXPECT_THROW(attach_unit_sink(19999, [](void*, const char*, std::size_t) {}, nullptr), std::length_error);
+  EXPECT_EQ(dtably_attach_sink(19999, [](void*, const char*, std::size_t) {}, nullptr), -1);
 
   // Through the binding: report O2 with the status, then the program goes
   // on (with the handler returning) and the record's units are unchanged.

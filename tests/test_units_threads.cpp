@@ -175,7 +175,7 @@ TEST(UnitsThreads, OneSinkFedByEightThreadsGetsOneLineAtATime) {
   constexpr int nthreads = 8;
   constexpr int per_thread = 5000;
   guarded_sink g;
-  ASSERT_TRUE(attach_unit_sink(7100, guarded, &g));
+  attach_unit_sink(7100, guarded, &g);
   in_threads(nthreads, [&](int t) {
     tably_ty e;
     e.munit = 7100;

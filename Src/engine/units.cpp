@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "engine/engine.hpp"
+#include "engine/units.hpp"
 
 namespace tably_d_m {
 
@@ -89,9 +90,51 @@ void note_error(unit_slot& s) {
   if (s.error == 0) s.error = errno != 0 ? errno : EIO;
 }
 
+// The slots whose sink this thread is running, innermost last.  A sink that
+// prints (through tably() to its own unit, say) would otherwise wait for the
+// lock its own thread holds.  Initial-exec TLS: one read of %fs per line.
+constexpr int max_sink_depth = 4;
+struct sinks_running {
+  int depth = 0;
+  const unit_slot* slot[max_sink_depth] = {};
+};
+__attribute__((tls_model("initial-exec"))) thread_local sinks_running running;
+
+// True when this thread holds the slot's lock because it runs its sink (or
+// sinks are nested too deep to tell).
+bool held_here(const unit_slot& s) {
+  if (running.depth == 0) return false;
+  if (running.depth > max_sink_depth) return true;
+  for (int i = 0; i < running.depth; ++i)
+    if (running.slot[i] == &s) return true;
+  return false;
+}
+
+struct in_sink {
+  explicit in_sink(const unit_slot& s) {
+    if (running.depth < max_sink_depth) running.slot[running.depth] = &s;
+    ++running.depth;
+  }
+  ~in_sink() { --running.depth; }
+  in_sink(const in_sink&) = delete;
+  in_sink& operator=(const in_sink&) = delete;
+};
+
+// A line written from inside a sink to a unit whose lock this thread holds
+// goes straight to the standard error stream, so nothing waits and nothing
+// is lost.
+void emit_to_stderr(const char* chars, std::size_t n) {
+  std::FILE* f = stderr;
+  flockfile(f);
+  if (n) fwrite_unlocked(chars, 1, n, f);
+  putc_unlocked('\n', f);
+  funlockfile(f);
+}
+
 // Under the slot's lock.
 void emit(unit_slot& s, const char* chars, std::size_t n) {
   if (s.b.sink) {
+    in_sink mark(s);
     s.b.sink(s.b.user, chars, n);
     return;
   }
@@ -212,13 +255,18 @@ bool attach_unit(int32_t unit, std::FILE* stream) {
   return bind(unit, binding{stream, nullptr, nullptr, false});
 }
 
-bool attach_unit_sink(int32_t unit, line_sink sink, void* user) {
+bool bind_unit_sink(int32_t unit, line_sink sink, void* user) {
   if (unit == free_slot) return false;
   if (!sink) {
     detach_unit(unit);
     return true;
   }
   return bind(unit, binding{nullptr, sink, user, false});
+}
+
+void attach_unit_sink(int32_t unit, line_sink sink, void* user) {
+  if (unit == free_slot) throw std::invalid_argument("tably: attach_unit_sink to the free-slot marker");
+  if (!bind_unit_sink(unit, sink, user)) throw std::length_error("tably: no free unit slot for attach_unit_sink");
 }
 
 void detach_unit(int32_t unit) {
@@ -279,6 +327,7 @@ int32_t close_unit(int32_t unit) {
 
 void flush_unit(int32_t unit) {
   unit_slot* s = find(unit);
+  if (s && held_here(*s)) return;  // asked from inside its own sink
   if (s) {
     std::lock_guard<std::mutex> hold(s->m);
     if (holds(*s, unit)) {
@@ -286,29 +335,36 @@ void flush_unit(int32_t unit) {
       return;
     }
   }
+  if (held_here(std_err)) return;
   std::lock_guard<std::mutex> hold(std_err.m);  // where the unit's lines went
   flush_slot(std_err);
 }
 
 void flush_all_units() {
   for (auto& s : table) {
-    if (s.unit.load(std::memory_order_acquire) == free_slot) continue;
+    if (s.unit.load(std::memory_order_acquire) == free_slot || held_here(s)) continue;
     std::lock_guard<std::mutex> hold(s.m);
     if (s.unit.load(std::memory_order_relaxed) != free_slot) flush_slot(s);
   }
   for (unit_slot* s : {&std_out, &std_err}) {
+    if (held_here(*s)) continue;
     std::lock_guard<std::mutex> hold(s->m);
     flush_slot(*s);
   }
 }
 
 void write_line(int32_t unit, const char* chars, std::size_t n) {
-  if (unit_slot* s = find(unit)) {
+  // A line from inside the unit's own sink goes where unit 0's lines go.
+  if (unit_slot* s = find(unit); s && !held_here(*s)) {
     std::lock_guard<std::mutex> hold(s->m);
     if (holds(*s, unit)) {
       emit(*s, chars, n);
       return;
     }
+  }
+  if (held_here(std_err)) {
+    emit_to_stderr(chars, n);
+    return;
   }
   std::lock_guard<std::mutex> hold(std_err.m);  // a unit that names no open stream
   emit(std_err, chars, n);

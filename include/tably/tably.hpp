@@ -167,11 +167,14 @@ TABLY_API void write_line(int32_t unit, const char* chars, std::size_t n);
 // its line end, in the order written; lines of one unit reach it one at a
 // time.  It runs while the line is written (inside tably() or dtably()), so
 // it must not throw, nor print through tably() or dtably(), nor attach,
-// detach or close units.
+// detach or close units.  (A line it writes anyway to a unit whose sink is
+// running goes to standard error rather than waiting for itself.)
 using line_sink = void (*)(void* user, const char* line, std::size_t n);
-// Routes a unit to a sink (a null sink detaches the unit).  False as for
-// attach_unit.
-TABLY_API bool attach_unit_sink(int32_t unit, line_sink sink, void* user);
+// Routes a unit to a sink (a null sink detaches the unit).  Throws
+// std::invalid_argument for the free-slot marker (the most negative 32-bit
+// integer) and std::length_error when no unit slot is free; the unit's
+// binding is then unchanged.
+TABLY_API void attach_unit_sink(int32_t unit, line_sink sink, void* user);
 
 // The error code (errno) of the unit's first failed write or flush since it
 // was attached or opened; 0 when there was none (or the unit is unknown).
