@@ -1,9 +1,9 @@
 // Benchmarks of tably against baselines that write byte for byte the same
-// output: the floor (std::to_chars or a digit loop, memcpy into a line
-// buffer, one fwrite per line), snprintf with the same widths, and
-// fmt::format_to.  Every case writes to /dev/null.  Before anything is
-// timed, each baseline's output is compared with tably's; a difference ends
-// the program with status 1.  After the runs the ratios are printed.
+// output: the floor (std::to_chars, memcpy into a line buffer, one fwrite
+// per line), snprintf with the same widths, and fmt::format_to.  Every case
+// writes to /dev/null.  Before anything is timed, each baseline's output is
+// compared with tably's; a difference ends the program with status 1.  After
+// the runs the ratios are printed.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -139,20 +139,14 @@ inline void blanks(line_buf& l, int n) {
   l.p += n;
 }
 
-// v right-justified in w characters, digits from a loop.
+// v right-justified in w characters, digits from std::to_chars (a little
+// faster than a loop of divisions by ten).
 inline void int_right(line_buf& l, int32_t v, int w) {
   char t[12];
-  char* e = t + sizeof t;
-  char* q = e;
-  uint32_t m = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  do {
-    *--q = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m);
-  if (v < 0) *--q = '-';
-  int n = static_cast<int>(e - q);
+  auto r = std::to_chars(t, t + sizeof t, v);
+  int n = static_cast<int>(r.ptr - t);
   blanks(l, w - n);
-  std::memcpy(l.p, q, static_cast<std::size_t>(n));
+  std::memcpy(l.p, t, static_cast<std::size_t>(n));
   l.p += n;
 }
 
