@@ -27,8 +27,11 @@ void fields_out(dtably_ty& e, const tably_ty& slot) {
 
 // The slot's name: blank-padded, taken up to the first NUL of the C name.
 void name_in(tably_ty& slot, const dtably_ty& e) {
-  std::memset(slot.ename, ' ', sizeof slot.ename);
-  for (std::size_t j = 0; j < sizeof slot.ename && e.ename[j] != '\0'; ++j) slot.ename[j] = e.ename[j];
+  static_assert(sizeof slot.ename == sizeof e.ename);
+  const void* nul = std::memchr(e.ename, '\0', sizeof e.ename);
+  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - e.ename) : sizeof e.ename;
+  std::memcpy(slot.ename, e.ename, n);
+  std::memset(slot.ename + n, ' ', sizeof slot.ename - n);
 }
 
 template <class T, class P>

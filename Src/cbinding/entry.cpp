@@ -145,8 +145,12 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   }
   va_end(ap);
 
+  // Sizes in range, the usual case, are told by one pass without branches;
+  // otherwise every group out of range is reported, in order.
+  unsigned out_of_range = 0;
+  for (const int v : w.msize) out_of_range |= static_cast<unsigned>(v) > static_cast<unsigned>(toobig);
   bool too_big = false;
-  for (int p = 0; p < 10; ++p) {
+  for (int p = 0; out_of_range && p < 10; ++p) {
     const int a = w.msize[2 * p], b = w.msize[2 * p + 1];
     if (a < 0 || a > toobig || b < 0 || b > toobig) {
       too_big = true;
