@@ -475,7 +475,28 @@ int real_on_blank(char* out, int w, const field& f, double x) {
   return finish_field(w, put_digits_back(out + w, mag, nd > m ? nd : m, out), neg);
 }
 
-void blank(char* out, std::size_t n) { std::memset(out, ' ', n); }
+// Blanks n characters.  A field is short: overlapping stores of 8 (or 4)
+// blanks, since a fill of unknown length is inlined as a block store that
+// is slow to start; longer runs are filled whole.
+void blank(char* out, std::size_t n) {
+  constexpr uint64_t b8 = 0x2020202020202020ULL;
+  constexpr uint32_t b4 = 0x20202020U;
+  if (n > 32) {
+    std::memset(out, ' ', n);
+  } else if (n >= 8) {
+    std::memcpy(out, &b8, 8);
+    std::memcpy(out + n - 8, &b8, 8);
+    if (n > 16) {
+      std::memcpy(out + 8, &b8, 8);
+      std::memcpy(out + n - 16, &b8, 8);
+    }
+  } else if (n >= 4) {
+    std::memcpy(out, &b4, 4);
+    std::memcpy(out + n - 4, &b4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = ' ';
+  }
+}
 
 }  // namespace
 
