@@ -49,6 +49,19 @@ std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, cons
   return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
 }
 
+// Copies a text of n characters into a thread buffer.  A copy of unknown
+// length bounded by the buffer's size is inlined as a block move, which is
+// slow to start for the short texts calls usually have.
+void copy_text(char* to, const char* from, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+  if (i + 8 <= n) {
+    std::memcpy(to + i, from + i, 8);
+    i += 8;
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
+
 // One flush when messages and errors share a unit.
 void flush_units(const tably_ty& rec) {
   tably_d_m::flush_unit(rec.munit);
@@ -103,7 +116,7 @@ stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report) {
                          "decrease slen, or increase max_slen in $Ptablycall_m.",
                          {3, slen, max_slen}, "d"));
   }
-  if (slen > 0) std::memcpy(ta.c, a.string, static_cast<std::size_t>(slen));
+  if (slen > 0) copy_text(ta.c, a.string, static_cast<std::size_t>(slen));
 
   ta.dp = vector_view<double>(a.nd, a.d);
   ta.dap = matrix_view_of<double>(a.mda, a.nda, a.da);
@@ -120,7 +133,7 @@ stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report) {
                          "decrease slen, or increase max_slen in c2ftably_m.",
                          {4, plen, max_plen}));
   }
-  if (plen > 0) std::memcpy(ta.p, a.pt, static_cast<std::size_t>(plen));
+  if (plen > 0) copy_text(ta.p, a.pt, static_cast<std::size_t>(plen));
   ta.ixp = vector_view<int32_t>(a.nx, a.ix);
 
   tably_d_m::tably_data data;

@@ -30,7 +30,6 @@ struct entry_vars {
   const int* IA = nullptr;
   const int* ix = nullptr;
   const char* ptext = " ";
-  int msize[20] = {};
   int last = m_rdat;  // flag of the group read last
 };
 
@@ -83,47 +82,33 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
       case m_rdat:
         w.nd = va_arg(ap, int);
         w.D = va_arg(ap, const double*);
-        w.msize[0] = w.nd;
-        w.msize[1] = 0;
         break;
       case m_rmat:
         w.nda[0] = va_arg(ap, int);
         w.nda[1] = va_arg(ap, int);
         w.DA = va_arg(ap, const double*);
-        w.msize[2] = w.nda[0];
-        w.msize[3] = w.nda[1];
         break;
       case m_zdat:
         w.nz = va_arg(ap, int);
         w.Z = va_arg(ap, const double*);
-        w.msize[6] = w.nz;
-        w.msize[7] = 0;
         break;
       case m_zmat:
         w.nza[0] = va_arg(ap, int);
         w.nza[1] = va_arg(ap, int);
         w.ZA = va_arg(ap, const double*);
-        w.msize[8] = w.nza[0];
-        w.msize[9] = w.nza[1];
         break;
       case m_idat:
         w.ni = va_arg(ap, int);
         w.II = va_arg(ap, const int*);
-        w.msize[12] = w.ni;
-        w.msize[13] = 0;
         break;
       case m_imat:
         w.nia[0] = va_arg(ap, int);
         w.nia[1] = va_arg(ap, int);
         w.IA = va_arg(ap, const int*);
-        w.msize[14] = w.nia[0];
-        w.msize[15] = w.nia[1];
         break;
       case m_ix:
         w.nx = va_arg(ap, int);
         w.ix = va_arg(ap, const int*);
-        w.msize[18] = w.nx;
-        w.msize[19] = 0;
         break;
       case m_ptext:
         w.ptext = va_arg(ap, const char*);
@@ -145,13 +130,16 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   }
   va_end(ap);
 
-  // Sizes in range, the usual case, are told by one pass without branches;
-  // otherwise every group out of range is reported, in order.
+  // The sizes by position, two for each; sizes in range, the usual case,
+  // are told by one pass without branches, otherwise every group out of
+  // range is reported, in order.
+  const int msize[20] = {w.nd, 0, w.nda[0], w.nda[1], 0, 0, w.nz, 0, w.nza[0], w.nza[1],
+                         0,    0, w.ni, 0,       w.nia[0], w.nia[1], 0, 0, w.nx, 0};
   unsigned out_of_range = 0;
-  for (const int v : w.msize) out_of_range |= static_cast<unsigned>(v) > static_cast<unsigned>(toobig);
+  for (const int v : msize) out_of_range |= static_cast<unsigned>(v) > static_cast<unsigned>(toobig);
   bool too_big = false;
   for (int p = 0; out_of_range && p < 10; ++p) {
-    const int a = w.msize[2 * p], b = w.msize[2 * p + 1];
+    const int a = msize[2 * p], b = msize[2 * p + 1];
     if (a < 0 || a > toobig || b < 0 || b > toobig) {
       too_big = true;
       if (bridge_report(e,
