@@ -265,4 +265,31 @@ TEST(Utf8, RandomTableRows) {
   EXPECT_GT(tables, 500) << "most samples make a table";
 }
 
+// A character quoted by a report (the one after a dollar sign, after a
+// count, after $F, $Z or $Q) is quoted whole, by the engine and by the text
+// check alike, so the detail line is valid UTF-8; a byte that starts no
+// well-formed sequence is quoted alone, as any other byte.
+TEST(Utf8, ReportQuotesAWholeCharacter) {
+  struct quote_case {
+    std::string text;
+    std::string detail;
+  };
+  const std::string bad_dollar = "Following a $, must be A-Z, y, 0-9 or a $.  You have a ";
+  for (const quote_case& q :
+       {quote_case{"T=$Δt", bad_dollar + "Δ."}, quote_case{"$€", bad_dollar + "€."},
+        quote_case{"x$3😀", "J, G, F, T or ' ' must follow a $X.  You have a 😀."},
+        quote_case{"$QΩI", "Letter following $Q must a B, O or Z.  You have a Ω."},
+        quote_case{"$\xE2\x82", bad_dollar + "\xE2."}}) {
+    tably_ty e;
+    e.lstop = 9;
+    tt::capture cap;
+    tably(e, unchecked(q.text));
+    const lines out = cap.lines();
+    EXPECT_TRUE(tt::contains_in_order(out, {"All of text", q.text, q.detail})) << tt::join(out);
+    const text_problem p = check_text(q.text);
+    EXPECT_EQ(p.ierr, 11) << q.text;
+    EXPECT_EQ(std::string(p.detail), q.detail);
+  }
+}
+
 }  // namespace

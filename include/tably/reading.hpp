@@ -73,8 +73,28 @@ struct problem {
   int32_t position = 0;
   std::string_view errtxt{};
   char c = ' ';
+  // The offending character as the report quotes it: the whole UTF-8
+  // sequence when c starts one in the text, so the detail line stays valid
+  // UTF-8; empty: c alone.
+  std::string_view quoted{};
   constexpr explicit operator bool() const { return ierr != 0; }
 };
+
+// The UTF-8 sequence that starts at s[0], when s starts with a well-formed
+// one (no overlong form, surrogate or code point above U+10FFFF); empty
+// otherwise (ASCII, a stray continuation byte, a cut or invalid sequence).
+constexpr std::string_view utf8_sequence(std::string_view s) {
+  if (s.empty()) return {};
+  const auto b = static_cast<unsigned char>(s[0]);
+  const std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0 || s.size() < n) return {};
+  for (std::size_t i = 1; i < n; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return {};
+  const auto b1 = static_cast<unsigned char>(s[1]);
+  if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))
+    return {};
+  return s.substr(0, n);
+}
 
 // A line of a report, written into a caller's characters; what passes the
 // room is dropped.
@@ -125,6 +145,11 @@ constexpr std::size_t detail_line(int32_t ierr, std::string_view errtxt, char c,
 }
 
 constexpr std::size_t detail_line(const problem& p, char* out, std::size_t room) {
+  if (p.ierr == 11 && !p.quoted.empty()) {
+    line_writer d{out, room};
+    d.put(p.errtxt).put(p.quoted).put('.');
+    return d.n;
+  }
   return detail_line(p.ierr, p.errtxt, p.c, 0, out, room);
 }
 
@@ -193,7 +218,12 @@ struct reader {
   }
   constexpr int32_t find(char ch, int32_t from, int32_t to) const { return find(std::string_view(&ch, 1), from, to); }
 
-  constexpr problem fail(int32_t ierr, std::string_view errtxt, char c = ' ') const { return {ierr, ntext, errtxt, c}; }
+  constexpr problem fail(int32_t ierr, std::string_view errtxt, char c = ' ') const {
+    problem p{ierr, ntext, errtxt, c, {}};
+    if (ntext >= 1 && ntext <= length() && at(ntext) == c)
+      p.quoted = utf8_sequence(text.substr(static_cast<std::size_t>(ntext - 1)));
+    return p;
+  }
 };
 
 // ---- Reading steps.  Each starts with ntext on the character named in its
