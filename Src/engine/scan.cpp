@@ -177,6 +177,40 @@ bool dispatch(ctx& c) {
   return false;
 }
 
+// The plain text before the next "$" (or the end).  Runs between
+// directives are mostly a few characters: the first 16 are looked at here,
+// a longer run is left to memchr.
+struct plain_run {
+  std::size_t length;
+  bool dollar;
+};
+
+plain_run find_dollar(const char* from, std::size_t avail) {
+  const std::size_t look = std::min<std::size_t>(avail, 16);
+  for (std::size_t i = 0; i < look; ++i)
+    if (from[i] == '$') return {i, true};
+  if (avail == look) return {avail, false};
+  const void* d = std::memchr(from + look, '$', avail - look);
+  return d ? plain_run{static_cast<std::size_t>(static_cast<const char*>(d) - from), true} : plain_run{avail, false};
+}
+
+// Copies a run of plain text into the line buffer: short runs with a few
+// overlapping word copies, since a copy whose length is only known to be
+// bounded is inlined as a block move that is slow to start.
+void copy_plain(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 void scan(ctx& c) {
   work& w = c.w;
   reading::reader& rd = w.rd;
@@ -189,11 +223,12 @@ void scan(ctx& c) {
     }
     const char* from = rd.text.data() + rd.ntext;
     std::size_t avail = static_cast<std::size_t>(rd.lentxt - rd.ntext);
-    const void* dollar = std::memchr(from, '$', avail);
-    std::size_t run = dollar ? static_cast<std::size_t>(static_cast<const char*>(dollar) - from) : avail;
+    const plain_run pr = find_dollar(from, avail);
+    const bool dollar = pr.dollar;
+    const std::size_t run = pr.length;
     if (run > 0) {
       std::size_t n = std::min(run, static_cast<std::size_t>(lbufmax - w.lbuf));
-      std::memcpy(w.buf + w.lbuf, from, n);
+      copy_plain(w.buf + w.lbuf, from, n);
       w.lbuf += static_cast<int32_t>(n);
       rd.ntext += static_cast<int32_t>(n);
       if (!dollar || n < run || w.lbuf > c.e.lenlin) continue;
