@@ -1,17 +1,30 @@
 // Counting heap calls in a test program.
 //
-// Without a sanitizer the program replaces operator new (and whatever else it
-// counts) with versions that count.  A sanitizer owns the allocator: clang
-// links its operator new statically, so a second one fails to link, and a
-// replacement would take the allocations away from the sanitizer's checks.
-// There the count comes from the sanitizer's allocation hooks instead, which
-// see every allocation, through malloc and through new alike.  The sanitizer
-// is recognised from the compiler, however it was switched on.
+// A program that watches its heap includes this header in its one source
+// file.  From then on tt::heap::allocations counts every allocation
+// (malloc, calloc, realloc, the aligned ones, every operator new) and
+// tt::heap::releases every release of a block (free, every operator
+// delete); tt::heap::calls() is the sum.  A test takes the difference of a
+// count before and after the code it watches.
 //
-// A program that counts only its allocations includes this header with
-// TABLY_COUNT_ALLOCATIONS defined, in its one source file: tt::allocations
-// then counts every operator new (under a sanitizer, every allocation).
+// Without a sanitizer the program replaces the C library's allocation
+// functions (they forward to glibc's own entry points) and operator new and
+// delete, which go through them, so the heap calls the C library makes on
+// its own (fopen, say) are counted too.  A sanitizer owns the allocator:
+// clang links its operator new statically, so a second one fails to link,
+// and a replacement would take the allocations away from the sanitizer's
+// checks.  There the count comes from the sanitizer's allocation hooks
+// instead, which see every allocation and release, through malloc and
+// through new alike.  The sanitizer is recognised from the compiler,
+// however it was switched on.
+//
+// The replacements cannot be inline (the language forbids it for
+// replacement allocation functions): include the header in one source file
+// of a program only.
 #pragma once
+
+#include <atomic>
+#include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TABLY_SANITIZED_HEAP 1
@@ -24,62 +37,101 @@
 #define TABLY_SANITIZED_HEAP 0
 #endif
 
+namespace tt::heap {
+
+inline std::atomic<long> allocations{0};
+inline std::atomic<long> releases{0};
+inline long calls() { return allocations.load() + releases.load(); }
+
+inline void count_allocation() { allocations.fetch_add(1, std::memory_order_relaxed); }
+inline void count_release() { releases.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace tt::heap
+
 #if TABLY_SANITIZED_HEAP
-#include <cstddef>
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
                                                          void (*free_hook)(const volatile void*));
 
-namespace tt {
+namespace tt::heap {
+inline void malloc_hook(const volatile void*, std::size_t) { count_allocation(); }
+inline void free_hook(const volatile void*) { count_release(); }
+// Whether the sanitizer took the hooks.
+[[maybe_unused]] inline const bool hooked =
+    __sanitizer_install_malloc_and_free_hooks(malloc_hook, free_hook) != 0;
+}  // namespace tt::heap
 
-namespace heap_hooks {
-inline void (*on_alloc)() = nullptr;
-inline void (*on_free)() = nullptr;
-inline void malloc_hook(const volatile void*, std::size_t) {
-  if (on_alloc) on_alloc();
-}
-inline void free_hook(const volatile void*) {
-  if (on_free) on_free();
-}
-}  // namespace heap_hooks
+#else
 
-// From now on on_alloc is called at every allocation and on_free (when
-// given) at every release.  Returns whether the sanitizer took the hooks.
-inline bool count_heap_calls(void (*on_alloc)(), void (*on_free)() = nullptr) {
-  heap_hooks::on_alloc = on_alloc;
-  heap_hooks::on_free = on_free;
-  return __sanitizer_install_malloc_and_free_hooks(heap_hooks::malloc_hook, heap_hooks::free_hook) != 0;
-}
-
-}  // namespace tt
-#endif
-
-#ifdef TABLY_COUNT_ALLOCATIONS
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
-namespace tt {
-inline std::atomic<long> allocations{0};
-inline void count_allocation() { allocations.fetch_add(1, std::memory_order_relaxed); }
-}  // namespace tt
+// glibc's own entry points, which the replacements forward to.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
 
-#if TABLY_SANITIZED_HEAP
-[[maybe_unused]] inline const bool tably_allocation_hooks = tt::count_heap_calls(tt::count_allocation);
-#else
+void* malloc(std::size_t n) {
+  tt::heap::count_allocation();
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t m) {
+  tt::heap::count_allocation();
+  return __libc_calloc(n, m);
+}
+void* realloc(void* p, std::size_t n) {
+  tt::heap::count_allocation();
+  return __libc_realloc(p, n);
+}
+void* aligned_alloc(std::size_t a, std::size_t n) {
+  tt::heap::count_allocation();
+  return __libc_memalign(a, n);
+}
+int posix_memalign(void** p, std::size_t a, std::size_t n) {
+  tt::heap::count_allocation();
+  *p = __libc_memalign(a, n);
+  return *p ? 0 : ENOMEM;
+}
+void free(void* p) {
+  if (p) tt::heap::count_release();
+  __libc_free(p);
+}
+}
+
+namespace tt::heap {
+inline void* new_block(std::size_t n) {
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+inline void* new_aligned(std::size_t n, std::align_val_t a) {
+  if (void* p = aligned_alloc(static_cast<std::size_t>(a), n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace tt::heap
+
 // The replacements pair malloc with free on purpose; GCC cannot see that
 // through the inlined standard allocators.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t n) {
-  tt::count_allocation();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+void* operator new(std::size_t n) { return tt::heap::new_block(n); }
+void* operator new[](std::size_t n) { return tt::heap::new_block(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return tt::heap::new_aligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return tt::heap::new_aligned(n, a); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
 #endif

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <span>
 
 namespace tt {
 
@@ -78,6 +79,153 @@ std::vector<std::string> read_lines(std::FILE* f) {
   return split_lines(all);
 }
 
+tably_ty record_with(const settings& s) {
+  tably_ty e;
+  e.line_len = s.line_len;
+  e.fpprec = s.fpprec;
+  e.lstop = s.lstop;
+  e.tabspa = s.tabspa;
+  e.dblev = s.dblev;
+  return e;
+}
+
+lines run(const settings& s, std::string_view text, const tably_data& d) {
+  capture cap;
+  tably_ty e = record_with(s);
+  tably(e, text, d);
+  return cap.lines();
+}
+
+void check(const output_case& c) {
+  SCOPED_TRACE(c.name);
+  const lines got = run(c.in);
+  EXPECT_EQ(got, c.want) << join(got);
+}
+
+lines check_report(const report_case& c) {
+  SCOPED_TRACE(c.name);
+  input in = c.in;
+  in.rec.lstop = 4;
+  const lines got = run(in);
+  const report_parts r = read_report(got);
+  EXPECT_TRUE(r.found) << join(got);
+  EXPECT_EQ(r.detail, c.detail) << join(got);
+  return got;
+}
+
+ample_data::ample_data() {
+  for (int k = 0; k < 64; ++k) {
+    idat.push_back(k % 7 == 0 ? -k * 1000 : k * 37);
+    rdat.push_back(k % 5 == 0 ? 0.0 : (k % 3 ? 1.0 / (k + 1) : -k * 12.5));
+    zdat.emplace_back(k * 0.5, k % 4 ? -1.0 / (k + 1) : 0.0);
+    ix.push_back(k == 0 ? 1 : k % 9 - 2);
+  }
+  for (int k = 0; k < 12; ++k) {
+    imat.push_back(k * k - 20);
+    rmat.push_back(k * 0.75 - 3);
+    zmat.emplace_back(k, -k * 0.125);
+  }
+  d.idat = std::span<const int32_t>(idat);
+  d.rdat = std::span<const double>(rdat);
+  d.zdat = std::span<const std::complex<double>>(zdat);
+  d.ix = std::span<const int32_t>(ix);
+  d.imat = matrix_view<int32_t>{imat.data(), 3, 4};
+  d.rmat = matrix_view<double>{rmat.data(), 4, 3};
+  d.zmat = matrix_view<std::complex<double>>{zmat.data(), 2, 6};
+  d.ptext = "inserted text";
+}
+
+tably_data input::view() const {
+  tably_data d;
+  if (idat) d.idat = std::span<const int32_t>(*idat);
+  if (rdat) d.rdat = std::span<const double>(*rdat);
+  if (zdat) d.zdat = std::span<const std::complex<double>>(*zdat);
+  if (ix) d.ix = std::span<const int32_t>(*ix);
+  d.ptext = ptext;
+  return d;
+}
+
+lines input_error_report(const std::optional<std::string>& pending, const std::string& excerpt,
+                         const std::string& text, const lines& detail, int line_len,
+                         const std::string& name) {
+  lines body = {"Error in inputs to tably.  The offending input text is near the end of:"};
+  if (line_len == 40) {
+    body = {"Error in inputs to tably.  The offending", "input text is near the end of:"};
+  } else if (line_len < 72) {
+    ADD_FAILURE() << "input_error_report: no body for line length " << line_len;
+  }
+  lines out;
+  if (pending) out = {"", "", "Was getting ready to output:", *pending};
+  return cat({out,
+              {"", rule(line_len), header(name, 4, 8, 0)},
+              body,
+              {"\"" + excerpt + "\"", "All of text", text},
+              detail,
+              {rule(line_len), ""}});
+}
+
+namespace {
+
+bool is_rule(const std::string& l) {
+  return !l.empty() && l.find_first_not_of('$') == std::string::npos;
+}
+
+bool ends_detail(const std::string& l) {
+  return is_rule(l) || l == "There have been no errors prior to this one." ||
+         l.rfind("Previously there have been ", 0) == 0 || l.rfind("$$$$ Fatal error -- ", 0) == 0;
+}
+
+}  // namespace
+
+// The report's lines: ["", "", "Was getting ready to output:", pending,]
+// "", rule, header, body..., excerpt, "All of text", text, detail...; a
+// suppressed report has only the pending part, the excerpt, the text and
+// the detail.
+report_parts read_report(const lines& out) {
+  report_parts r;
+  // "All of text" after the excerpt, which is in quotes (a line of the
+  // caller's that reads "All of text" has none before it).
+  auto quoted = [](const std::string& l) {
+    return l.size() >= 2 && l.front() == '"' && l.back() == '"';
+  };
+  std::size_t a = 1;
+  while (a + 1 < out.size() && !(out[a] == "All of text" && quoted(out[a - 1]))) ++a;
+  if (a + 1 >= out.size()) {
+    r.before = out;
+    return r;
+  }
+  r.found = true;
+  r.excerpt = out[a - 1];
+  r.text = out[a + 1];
+  for (std::size_t k = a + 2; k < out.size() && !ends_detail(out[k]); ++k)
+    r.detail.push_back(out[k]);
+  std::size_t start = a - 1;
+  std::size_t h = a - 1;
+  const std::string levels = " reports error: Stop level=4 Print level=8 Error index=0";
+  auto is_header = [&](const std::string& l) {
+    return l.size() >= levels.size() &&
+           l.compare(l.size() - levels.size(), levels.size(), levels) == 0;
+  };
+  while (h > 0 && !is_header(out[h - 1])) --h;
+  if (h > 0) {
+    const std::size_t head = h - 1;
+    start = head >= 2 ? head - 2 : 0;
+    if (head >= 6 && out[head - 4] == "Was getting ready to output:") {
+      r.pending = out[head - 3];
+      start = head - 6;
+    }
+  } else {
+    for (std::size_t g = a - 1; g-- > 0;) {
+      if (out[g] != "Was getting ready to output:") continue;
+      if (g + 1 < a) r.pending = out[g + 1];
+      start = g >= 2 ? g - 2 : 0;
+      break;
+    }
+  }
+  r.before.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start));
+  return r;
+}
+
 capture::capture() {
   add_unit(6);
   add_unit(0);
@@ -104,6 +252,17 @@ std::vector<std::string> capture::unit_lines(int unit) {
 
 std::vector<std::string> capture::lines() { return unit_lines(6); }
 std::vector<std::string> capture::err_lines() { return unit_lines(0); }
+
+null_units::null_units(std::initializer_list<int32_t> units)
+    : f_(std::fopen("/dev/null", "w")), units_(units) {
+  EXPECT_NE(f_, nullptr);
+  for (int32_t u : units_) attach_unit(u, f_);
+}
+
+null_units::~null_units() {
+  for (int32_t u : units_) detach_unit(u);
+  if (f_) std::fclose(f_);
+}
 
 child_result run_in_child(const std::function<void()>& fn) {
   child_result r;

@@ -1,21 +1,16 @@
-// No heap allocation on the steady-state path: this program replaces
-// malloc, calloc, realloc, free and operator new and delete, warms every case
-// up once, and then counts the heap calls made by thousands of engine calls
-// that use every kind of directive.  The count must be 0.
-//
-// Under a sanitizer the allocator belongs to the sanitizer: the replacements
-// are left out and its allocation hooks count instead (heap_count.hpp).
+// No heap allocation on the steady-state path: this program counts every
+// heap call (heap_count.hpp: malloc, calloc, realloc, free, operator new and
+// delete), warms every case up once, and then counts the heap calls made by
+// thousands of engine calls that use every kind of directive.  The count
+// must be 0.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <complex>
-#include <limits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,76 +20,6 @@
 #include "support.hpp"
 #include "tably/dtably.h"
 #include "tably/tably.hpp"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> heap_calls{0};
-inline void count() {
-  if (counting.load(std::memory_order_relaxed)) heap_calls.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-#if TABLY_SANITIZED_HEAP
-[[maybe_unused]] const bool hooked = tt::count_heap_calls(count, count);
-#else
-// glibc's own entry points, which the replacements forward to.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t n) {
-  count();
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m) {
-  count();
-  return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n) {
-  count();
-  return __libc_realloc(p, n);
-}
-void* aligned_alloc(std::size_t a, std::size_t n) {
-  count();
-  return __libc_memalign(a, n);
-}
-int posix_memalign(void** p, std::size_t a, std::size_t n) {
-  count();
-  *p = __libc_memalign(a, n);
-  return *p ? 0 : ENOMEM;
-}
-void free(void* p) {
-  if (p) count();
-  __libc_free(p);
-}
-}
-
-static void* new_impl(std::size_t n) {
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-static void* new_aligned(std::size_t n, std::align_val_t a) {
-  if (void* p = aligned_alloc(static_cast<std::size_t>(a), n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n) { return new_impl(n); }
-void* operator new[](std::size_t n) { return new_impl(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return new_aligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return new_aligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -146,14 +71,14 @@ const matrices mats;
 // The C interface: one record printing to standard output, one to a file
 // opened once (the file may allocate when it is opened, not per line).
 dtably_ty crec, cfile;
-[[maybe_unused]] void c_setup() {
+void c_setup() {
   allocate_dtably_interface(2, 1);
   get_dtably_defaults(&crec);
   get_dtably_defaults(&cfile);
   std::string path = ::testing::TempDir() + "tably_alloc_file.txt";
   open_dtably_files(&cfile, 1, path.c_str());
 }
-[[maybe_unused]] void c_calls() {
+void c_calls() {
   const double r[] = {293.15, 45.5};
   const int i[] = {12};
   const int index_and_value[] = {3, 12};
@@ -166,7 +91,7 @@ dtably_ty crec, cfile;
   dtably(&crec, "$E25A message through the binding, index 3, value $I.", m_idat, 2, index_and_value, 0);
 }
 
-[[maybe_unused]] std::vector<alloc_case> cases() {
+std::vector<alloc_case> cases() {
   std::span<const int32_t> i(idat);
   std::span<const double> r(rdat);
   std::span<const double> odd(odd_reals);
@@ -233,7 +158,7 @@ dtably_ty crec, cfile;
 
 // Runs the calls of a case with a fresh record.  With `checking`, an input
 // error is reported instead of ending the program.
-[[maybe_unused]] void run(const alloc_case& c, bool checking = false) {
+void run_case(const alloc_case& c, bool checking = false) {
   if (c.c_calls) {
     crec.lstop = cfile.lstop = checking ? 9 : 3;
     c.c_calls();
@@ -249,19 +174,17 @@ dtably_ty crec, cfile;
 // of the C library (fopen) included.
 TEST(Alloc, TheCountSeesHeapCalls) {
   void* (*volatile m)(std::size_t) = std::malloc;
-  heap_calls = 0;
-  counting = true;
+  const long start = tt::heap::calls();
   void* p = m(40);
   std::free(p);
   auto* v = new std::vector<int>(100, 1);
-  long seen_new = heap_calls.load();
+  const long seen_new = tt::heap::calls() - start;
   delete v;
   std::FILE* f = std::fopen("/dev/null", "w");
   std::fputs("x", f);
   std::fclose(f);
-  counting = false;
   EXPECT_GE(seen_new, 4);  // malloc, free, the vector and its elements
-  EXPECT_GE(heap_calls.load(), seen_new + 3);
+  EXPECT_GE(tt::heap::calls() - start, seen_new + 3);
 }
 
 TEST(Alloc, SteadyStateCallsMakeNoHeapCalls) {
@@ -272,7 +195,7 @@ TEST(Alloc, SteadyStateCallsMakeNoHeapCalls) {
   // steady-state path) and prints something, except where nothing is due.
   for (const alloc_case& c : all) {
     tt::capture cap;
-    run(c, true);
+    run_case(c, true);
     std::vector<std::string> out = cap.lines();
     for (std::size_t k = 0; k < out.size(); ++k)
       if (out[k].find("Error in inputs to tably") != std::string::npos)
@@ -280,42 +203,33 @@ TEST(Alloc, SteadyStateCallsMakeNoHeapCalls) {
     EXPECT_EQ(out.empty(), c.silent) << c.name;
   }
 
-  std::FILE* null = std::fopen("/dev/null", "w");
-  ASSERT_NE(null, nullptr);
-  attach_unit(6, null);
-  attach_unit(0, null);
-  for (const alloc_case& c : all) run(c);  // warm-up: stream buffers and the like
-
   constexpr int rounds = 2000;
   long per_case[64] = {};
   ASSERT_LE(all.size(), std::size(per_case));
-  heap_calls = 0;
-  counting = true;
-  for (int k = 0; k < rounds; ++k) {
-    for (std::size_t j = 0; j < all.size(); ++j) {
-      long before = heap_calls.load(std::memory_order_relaxed);
-      run(all[j]);
-      per_case[j] += heap_calls.load(std::memory_order_relaxed) - before;
+  long total = 0;
+  {
+    tt::null_units null;
+    for (const alloc_case& c : all) run_case(c);  // warm-up: stream buffers and the like
+    const long start = tt::heap::calls();
+    for (int k = 0; k < rounds; ++k) {
+      for (std::size_t j = 0; j < all.size(); ++j) {
+        const long before = tt::heap::calls();
+        run_case(all[j]);
+        per_case[j] += tt::heap::calls() - before;
+      }
     }
+    total = tt::heap::calls() - start;
   }
-  counting = false;
-  std::fflush(null);
-  detach_unit(6);
-  detach_unit(0);
-  std::fclose(null);
 
   for (std::size_t j = 0; j < all.size(); ++j) EXPECT_EQ(per_case[j], 0) << all[j].name;
-  EXPECT_EQ(heap_calls.load(), 0);
+  EXPECT_EQ(total, 0);
 }
 
 // A table too wide for the line keeps its later sections in a scratch store:
 // opening the store may allocate, the lines held in it may not.  Tables of 2
 // and of 60 rows make the same heap calls.
 TEST(Alloc, AWideTableAllocatesOnlyWhenItsScratchStoreOpens) {
-  std::FILE* null = std::fopen("/dev/null", "w");
-  ASSERT_NE(null, nullptr);
-  attach_unit(6, null);
-  attach_unit(0, null);
+  tt::null_units null;
   const std::string_view row = "   1        a1        b1        c1        d1        e1";
   auto table = [&](int rows) {
     tably_ty e;
@@ -327,17 +241,11 @@ TEST(Alloc, AWideTableAllocatesOnlyWhenItsScratchStoreOpens) {
   };
   table(3);  // warm-up
   auto calls_of = [&](int rows) {
-    heap_calls = 0;
-    counting = true;
+    const long before = tt::heap::calls();
     table(rows);
-    counting = false;
-    return heap_calls.load();
+    return tt::heap::calls() - before;
   };
   const long two = calls_of(2), sixty = calls_of(60);
-  std::fflush(null);
-  detach_unit(6);
-  detach_unit(0);
-  std::fclose(null);
   EXPECT_EQ(two, sixty) << "heap calls that grow with the rows of a wide table";
 }
 

@@ -1,5 +1,5 @@
-// Helpers of the C binding's tests: the expected frames of error messages,
-// notes written from a child process, and records ready for use.
+// Helpers of the C binding's tests: records ready for use, notes written
+// from a child process, files and the binding's own reports.
 #pragma once
 
 #include <cstdarg>
@@ -20,30 +20,23 @@
 
 namespace tb {
 
-inline const std::string rule = tt::rep('$', 128);
+// The programs that take their records from record() share one interface,
+// made when the first record is asked for: plenty of slots, and thread
+// buffers 0 to threads - 1.
+inline constexpr int slots = 400;
+inline constexpr int threads = 4;
 
-inline std::string header(const std::string& name, int s, int p, int index) {
-  return name + " reports error: Stop level=" + std::to_string(s) +
-         " Print level=" + std::to_string(p) + " Error index=" + std::to_string(index);
-}
-
-inline std::vector<std::string> cat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// A printed message that does not stop: an empty line, the rule, the header,
-// the body, the rule and an empty line.
-inline std::vector<std::string> message(const std::string& head, const std::vector<std::string>& body) {
-  return cat({{"", rule, head}, body, {rule, ""}});
-}
-
-// A stopping message: the same opening, the body, the summary and the final line.
-inline std::vector<std::string> fatal(const std::string& head, const std::vector<std::string>& body,
-                                      const std::vector<std::string>& summary = {
-                                          "There have been no errors prior to this one."}) {
-  return cat({{"", rule, head}, body, summary, {"$$$$ Fatal error -- Program stopped. " + tt::rep('$', 91)}});
+// A record with its defaults (and a name when given), in a slot of its own.
+inline dtably_ty record(const char* name = nullptr) {
+  static const bool ready = [] {
+    allocate_dtably_interface(slots, threads);
+    return true;
+  }();
+  (void)ready;
+  dtably_ty e;
+  get_dtably_defaults(&e);
+  if (name) std::strcpy(e.ename, name);
+  return e;
 }
 
 // A line written to unit 6 by a child process, for the parent to compare.
@@ -91,29 +84,31 @@ namespace tb {
 
 // The binding's own reports, as printed through its report record.
 inline std::vector<std::string> report_G1() {
-  return message(header("get_dtably_defaults", 3, 6, 5),
-                 {"Before any call you first must execute 'allocate_dtably_interface(maxcstructs, "
-                  "maxcthreads).'"});
+  return tt::message(
+      tt::header("get_dtably_defaults", 3, 6, 5),
+      {"Before any call you first must execute 'allocate_dtably_interface(maxcstructs, "
+       "maxcthreads).'"});
 }
 // n and m of one digit each (the break of the body depends on their width).
 inline std::vector<std::string> report_G2(int n, int m) {
-  return message(header("get_dtably_defaults", 3, 6, 6),
-                 {"The number " + std::to_string(n) +
-                      " of different copies of structure dtably_ty available to use is restricted "
-                      "to " +
-                      std::to_string(m) + ".  Need to increase value maxcstructs",
-                  "to the number used in C applications."});
+  return tt::message(
+      tt::header("get_dtably_defaults", 3, 6, 6),
+      {"The number " + std::to_string(n) +
+           " of different copies of structure dtably_ty available to use is restricted "
+           "to " +
+           std::to_string(m) + ".  Need to increase value maxcstructs",
+       "to the number used in C applications."});
 }
 inline std::vector<std::string> report_B1() {
-  return message(header("calldtably", 3, 6, 1),
-                 {"Before any use of dtably(), you first must execute "
-                  "'allocate_dtably_interface(maxcstructs, maxcthreads).'"});
+  return tt::message(tt::header("calldtably", 3, 6, 1),
+                     {"Before any use of dtably(), you first must execute "
+                      "'allocate_dtably_interface(maxcstructs, maxcthreads).'"});
 }
 inline std::vector<std::string> report_B2() {
-  return message(header("calldtably", 3, 6, 2),
-                 {"You must first increase maxctreads to account for maximum number of OpenMP "
-                  "threads in 'allocate_d tably_interface (maxcstructs,",
-                  "maxcthreads).'"});
+  return tt::message(tt::header("calldtably", 3, 6, 2),
+                     {"You must first increase maxctreads to account for maximum number of OpenMP "
+                      "threads in 'allocate_d tably_interface (maxcstructs,",
+                      "maxcthreads).'"});
 }
 
 }  // namespace tb

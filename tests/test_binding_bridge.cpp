@@ -10,26 +10,13 @@
 
 #include "test_binding.hpp"
 
-using tb::cat;
-using tb::header;
-using tb::message;
+using tt::header;
+using tt::message;
 
 namespace {
 
-constexpr int slots = 400;
-constexpr int threads = 4;
-
-dtably_ty record(const char* name = nullptr) {
-  static const bool ready = [] {
-    allocate_dtably_interface(slots, threads);
-    return true;
-  }();
-  (void)ready;
-  dtably_ty e;
-  get_dtably_defaults(&e);
-  if (name) std::strcpy(e.ename, name);
-  return e;
-}
+using tb::slots;
+using tb::threads;
 
 struct name_case {
   const char bytes[32];
@@ -47,7 +34,7 @@ TEST(BindingBridge, NameArrivesBlankPaddedUpToItsNul) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.shown);
     tt::capture cap;
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     std::memcpy(e.ename, k.bytes, sizeof e.ename);
     dtably(&e, "$E34Body.", 0);
     EXPECT_EQ(cap.lines(), message(header(k.shown, 3, 4, 0), {"Body."}));
@@ -63,7 +50,7 @@ TEST(BindingBridge, NameArrivesBlankPaddedUpToItsNul) {
 TEST(BindingBridge, PublicFieldsTravelInAndOutOnEveryCall) {
   tt::capture cap;
   cap.add_unit(17);
-  dtably_ty e = record("fields");
+  dtably_ty e = tb::record("fields");
   const int32_t cstruct = e.cstruct;
   e.munit = 17;  // the first call of a fresh slot takes its unit from munit
   e.kdf = 3;
@@ -86,7 +73,7 @@ TEST(BindingBridge, LineLengthChangedBetweenCallsReachesTheSlot) {
   const char* text =
       "Each line of output is broken at a blank so that no line is longer than the line length.";
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   dtably(&e, text, 0);
   e.line_len = 40;
   dtably(&e, "$B", 0);  // the line length in force is reset from the slot's line_len
@@ -96,7 +83,7 @@ TEST(BindingBridge, LineLengthChangedBetweenCallsReachesTheSlot) {
                                       "so that no line is longer than the line", "length."}));
   // A fresh slot starts with the record's line length.
   tt::capture cap2;
-  dtably_ty f = record();
+  dtably_ty f = tb::record();
   f.line_len = 40;
   dtably(&f, text, 0);
   EXPECT_EQ(cap2.lines(),
@@ -106,7 +93,7 @@ TEST(BindingBridge, LineLengthChangedBetweenCallsReachesTheSlot) {
 
 TEST(BindingBridge, RecordsSharingASlotContinueOneMessage) {
   tt::capture cap;
-  dtably_ty a = record("first");
+  dtably_ty a = tb::record("first");
   dtably_ty b = a;  // the copy shares the slot
   std::strcpy(b.ename, "second");
   dtably(&a, "$E34Start of message.$NSecond line$C", 0);
@@ -115,26 +102,26 @@ TEST(BindingBridge, RecordsSharingASlotContinueOneMessage) {
   dtably(&b, "Finish.", 0);
   EXPECT_EQ(b.errcnt, 1);
   dtably(&a, "Ordinary again.", 0);
-  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"", tb::rule, header("first", 3, 4, 0),
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"", tt::rule(), header("first", 3, 4, 0),
                                                    "Start of message.", "Second line", "Finish.",
-                                                   tb::rule, "", "Ordinary again."}));
+                                                   tt::rule(), "", "Ordinary again."}));
 }
 
 TEST(BindingBridge, SeparateSlotsKeepSeparateState) {
   tt::capture cap;
-  dtably_ty a = record("first");
-  dtably_ty b = record("second");
+  dtably_ty a = tb::record("first");
+  dtably_ty b = tb::record("second");
   dtably(&a, "$E34Open in a.$C", 0);
   dtably(&b, "Plain in b.", 0);  // b's slot has no open message
   dtably(&a, "Closed in a.", 0);
   EXPECT_EQ(cap.lines(),
-            (std::vector<std::string>{"", tb::rule, header("first", 3, 4, 0), "Open in a.",
-                                      "Plain in b.", "Closed in a.", tb::rule, ""}));
+            (std::vector<std::string>{"", tt::rule(), header("first", 3, 4, 0), "Open in a.",
+                                      "Plain in b.", "Closed in a.", tt::rule(), ""}));
 }
 
 TEST(BindingBridge, TextOf4096CharactersPrints) {
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   std::string text = tt::rep('x', 4096);
   dtably(&e, text.c_str(), 0);
   // No blank anywhere: every line is cut hard at the line length.
@@ -150,31 +137,31 @@ const std::string b4_body =
 
 TEST(BindingBridge, TextOf4097CharactersGivesB3AndStops) {
   auto r = tt::run_in_child([] {
-    dtably_ty e = record("cttably");
+    dtably_ty e = tb::record("cttably");
     std::string text = tt::rep('x', 4097);
     dtably(&e, text.c_str(), 0);
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.lines, tb::fatal(header("cttably", 9, 9, 3), {b3_body}));
+  EXPECT_EQ(r.lines, tt::fatal(header("cttably", 9, 9, 3), {b3_body}));
 }
 
 TEST(BindingBridge, InsertTextOf80CharactersIsAccepted81GivesB4AndStops) {
   {
     tt::capture cap;
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     std::string p = tt::rep('p', 80);
     dtably(&e, "[$P]", m_ptext, p.c_str(), 0);
     EXPECT_EQ(cap.lines(), std::vector<std::string>{"[" + p + "]"});
   }
   auto r = tt::run_in_child([] {
-    dtably_ty e = record("cttably");
+    dtably_ty e = tb::record("cttably");
     std::string p = tt::rep('p', 81);
     dtably(&e, "[$P]", m_ptext, p.c_str(), 0);
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.lines, tb::fatal(header("cttably", 9, 9, 4), {b4_body}));
+  EXPECT_EQ(r.lines, tt::fatal(header("cttably", 9, 9, 4), {b4_body}));
 }
 
 TEST(BindingBridge, OverlongTextsAreRefusedWhenTheProgramGoesOn) {
@@ -188,7 +175,7 @@ TEST(BindingBridge, OverlongTextsAreRefusedWhenTheProgramGoesOn) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.index);
     tt::capture cap;
-    dtably_ty e = record("cttably");
+    dtably_ty e = tb::record("cttably");
     e.lstop = 9;
     dtably(&e, k.text.c_str(), m_ptext, k.ptext.c_str(), 0);
     // Only the report, nothing of the text.  The report went through the
@@ -209,7 +196,7 @@ TEST(BindingBridge, ThreadNumbersAndSlotsOutOfRangeAreRefused) {
     int32_t cthread, cstruct;
     std::vector<std::string> lines;
   };
-  const dtably_ty good = record();
+  const dtably_ty good = tb::record();
   const out_of_range cases[] = {
       {threads, good.cstruct, tb::report_B2()},  // cthread equal to maxcthreads
       {threads + 7, good.cstruct, tb::report_B2()},
@@ -238,7 +225,7 @@ TEST(BindingBridge, ThreadNumbersAndSlotsOutOfRangeAreRefused) {
 
 TEST(BindingBridge, NullTextsAreEmpty) {
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   dtably(&e, nullptr, 0);
   calldtably(&e, nullptr, 10, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0,
              0, nullptr, 0, nullptr, nullptr, 10);
@@ -248,7 +235,7 @@ TEST(BindingBridge, NullTextsAreEmpty) {
 
 TEST(BindingBridge, OnlyTheGivenLengthsOfTheTextsAreUsed) {
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   const char text[] = "[$P]$Nnot this";
   calldtably(&e, text, 4, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0,
              nullptr, 0, nullptr, "insert and more", 6);
@@ -268,7 +255,7 @@ TEST(BindingBridge, ErrorIndexComesFromTheCallersIdatAndIx) {
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.ni) + " " + std::to_string(k.nx));
     tt::capture cap;
-    dtably_ty e = record("idx");
+    dtably_ty e = tb::record("idx");
     dtably(&e, "$E34Body.", m_idat, k.ni, idat, m_ix, k.nx, ix, 0);
     EXPECT_EQ(cap.lines(), message(header("idx", 3, 4, k.index), {"Body."}));
     EXPECT_EQ(e.maxerr, 34000 + std::abs(k.index));
@@ -280,7 +267,7 @@ TEST(BindingBridge, ErrorIndexComesFromTheCallersIdatAndIx) {
 // heading line (corner of "Row 0" plus one, columns of "Col 1" plus one).
 TEST(BindingBridge, RowsWithoutColumnsNeedNoAddress) {
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   dtably(&e, "m:$M$T", m_imat, 3, 0, static_cast<const int*>(nullptr), 0);
   dtably(&e, "n:$M", m_imat, 3, 0, static_cast<const int*>(nullptr), 0);
   EXPECT_EQ(cap.lines(), (std::vector<std::string>{"m:    Col 1 Col 2 Col 3 ", "n:"}));
@@ -290,7 +277,7 @@ TEST(BindingBridge, RowsWithoutColumnsNeedNoAddress) {
 TEST(BindingBridge, ViewsAreSetForEachCallAlone) {
   const int three[] = {3};
   tt::capture cap;
-  dtably_ty e = record("views");
+  dtably_ty e = tb::record("views");
   e.lstop = 4;  // an input error is reported and the program goes on
   dtably(&e, "x$Yab$y", m_ix, 1, three, 0);
   EXPECT_EQ(e.errcnt, 0);
@@ -375,13 +362,13 @@ TEST(BindingBridge, ArraysReachTheEngineInPlaceWithTheirShapes) {
     ASSERT_EQ(std::find(want.begin(), want.end(), std::string(k.absent_detail)), want.end());
     {
       tt::capture cap;
-      dtably_ty e = record();
+      dtably_ty e = tb::record();
       e.lstop = 4;
       k.present(&e);
       EXPECT_EQ(cap.lines(), want);
     }
     tt::capture cap;
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     e.lstop = 4;
     k.absent(&e);
     auto lines = cap.lines();
@@ -390,7 +377,7 @@ TEST(BindingBridge, ArraysReachTheEngineInPlaceWithTheirShapes) {
   }
   // The plain case needs no engine to compare with.
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   dtably(&e, "$I,$I,$I and $X2", m_idat, 3, id, m_ix, 2, ixv, 0);
   EXPECT_EQ(cap.lines(), std::vector<std::string>{"4,-5,6 and 9"});
 }

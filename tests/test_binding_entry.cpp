@@ -7,27 +7,15 @@
 
 #include "test_binding.hpp"
 
-using tb::cat;
-using tb::header;
-using tb::message;
+using tt::cat;
+using tt::header;
+using tt::message;
 
 namespace {
 
-dtably_ty record(const char* name = nullptr) {
-  static const bool ready = [] {
-    allocate_dtably_interface(400, 2);
-    return true;
-  }();
-  (void)ready;
-  dtably_ty e;
-  get_dtably_defaults(&e);
-  if (name) std::strcpy(e.ename, name);
-  return e;
-}
-
 TEST(BindingEntry, UninitialisedRecordIsRepairedWithReportN) {
   tt::capture cap;
-  record();  // the interface exists
+  tb::record();  // the interface exists
   dtably_ty e;
   std::memset(&e, 0, sizeof e);
   std::strcpy(e.ename, "mine");
@@ -88,7 +76,7 @@ TEST(BindingEntry, GroupsComeInAnyOrderAndRepeatedGroupsReplace) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     tt::capture cap;
-    dtably_ty e = record("list");
+    dtably_ty e = tb::record("list");
     k.call(&e, first, second, two, three);
     EXPECT_EQ(cap.lines(), k.lines);
   }
@@ -97,7 +85,7 @@ TEST(BindingEntry, GroupsComeInAnyOrderAndRepeatedGroupsReplace) {
 TEST(BindingEntry, EmptyGroupsReachTheEngineAsAbsent) {
   const int one[] = {1};
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   e.lstop = 4;  // input errors are reported and the program goes on
   dtably(&e, "$Yab$y", m_ix, 0, one, 0);
   EXPECT_EQ(e.errcnt, 1000001);
@@ -129,18 +117,19 @@ TEST(BindingEntry, UndefinedFlagGivesReportUAndStops) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.group);
     auto r = tt::run_in_child([&] {
-      dtably_ty e = record("caller");
+      dtably_ty e = tb::record("caller");
       k.call(&e);
     });
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.lines, tb::fatal(header("dtably", 9, 9, 1), cat({u_body_start, {u_last(k.group)}})));
+    EXPECT_EQ(r.lines,
+              tt::fatal(header("dtably", 9, 9, 1), cat({u_body_start, {u_last(k.group)}})));
   }
 }
 
 TEST(BindingEntry, UndefinedFlagWithLstop9AbandonsTheCall) {
   tt::capture cap;
-  dtably_ty e = record("caller");
+  dtably_ty e = tb::record("caller");
   e.lstop = 9;
   dtably(&e, "not printed", m_ptext, "p", 2021, 0);
   EXPECT_EQ(cap.lines(), message(header("dtably", 9, 9, 1), cat({u_body_start, {u_last("m_ptext")}})));
@@ -175,19 +164,19 @@ TEST(BindingEntry, CountsOutOfRangeGiveReportZAndStop) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     auto res = tt::run_in_child([&] {
-      dtably_ty e = record("caller");
+      dtably_ty e = tb::record("caller");
       k.call(&e);
     });
     EXPECT_TRUE(res.exited);
     EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.lines, tb::fatal(header("caller", 9, 9, 2), z_body(k.a, k.b, k.group, k.name)));
+    EXPECT_EQ(res.lines, tt::fatal(header("caller", 9, 9, 2), z_body(k.a, k.b, k.group, k.name)));
   }
 }
 
 TEST(BindingEntry, CountsUpTo100000Pass) {
   const int v[] = {1};
   tt::capture cap;
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   dtably(&e, "passes", m_imat, 5, 100000, v, m_idat, 100000, v, m_ix, 0, v, 0);
   EXPECT_EQ(cap.lines(), std::vector<std::string>{"passes"});
 }
@@ -196,7 +185,7 @@ TEST(BindingEntry, EverySizeFaultIsReportedWhenTheProgramGoesOn) {
   const double r[] = {1.0};
   const int v[] = {1};
   tt::capture cap;
-  dtably_ty e = record("caller");
+  dtably_ty e = tb::record("caller");
   e.lstop = 9;
   dtably(&e, "not printed", m_ix, 100001, v, m_rdat, -1, r, 0);
   EXPECT_EQ(cap.lines(), cat({message(header("caller", 9, 9, 2), z_body(-1, 0, 1, "m_rdat")),

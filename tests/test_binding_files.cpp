@@ -9,32 +9,20 @@
 
 #include "test_binding.hpp"
 
-using tb::cat;
-using tb::header;
-using tb::message;
+using tt::cat;
+using tt::header;
+using tt::message;
 
 namespace {
 
 constexpr int returned = 77;
-
-dtably_ty record(const char* name = nullptr) {
-  static const bool ready = [] {
-    allocate_dtably_interface(400, 1);
-    return true;
-  }();
-  (void)ready;
-  dtably_ty e;
-  get_dtably_defaults(&e);
-  if (name) std::strcpy(e.ename, name);
-  return e;
-}
 
 const std::string& dir() { return tb::scratch_dir(); }
 
 TEST(BindingFiles, Task3SendsBothOutputsToOneFileInOrder) {
   tt::capture cap;
   const std::string path = dir() + "/both.txt";
-  dtably_ty e = record("both");
+  dtably_ty e = tb::record("both");
   open_dtably_files(&e, 3, path.c_str());
   EXPECT_EQ(e.munit, e.eunit);
   EXPECT_NE(e.munit, 0);
@@ -58,7 +46,7 @@ TEST(BindingFiles, Task1TakesOrdinaryOutputAndReplacesAnExistingFile) {
     std::fputs("old line 1\nold line 2\nold line 3\n", f);
     std::fclose(f);
   }
-  dtably_ty e = record("msgs");
+  dtably_ty e = tb::record("msgs");
   open_dtably_files(&e, 1, path.c_str());
   EXPECT_EQ(e.eunit, 6);
   dtably(&e, "new", 0);
@@ -71,7 +59,7 @@ TEST(BindingFiles, Task1TakesOrdinaryOutputAndReplacesAnExistingFile) {
 TEST(BindingFiles, Task2TakesErrorOutput) {
   tt::capture cap;
   const std::string path = dir() + "/errors.txt";
-  dtably_ty e = record("errs");
+  dtably_ty e = tb::record("errs");
   open_dtably_files(&e, 2, path.c_str());
   EXPECT_EQ(e.munit, 6);
   dtably(&e, "ordinary", 0);
@@ -83,7 +71,7 @@ TEST(BindingFiles, Task2TakesErrorOutput) {
 
 TEST(BindingFiles, Task0SendsErrorsToStandardErrorAndClosesNothing) {
   tt::capture cap;
-  dtably_ty e = record("zero");
+  dtably_ty e = tb::record("zero");
   open_dtably_files(&e, 0, nullptr);  // the name is not read
   EXPECT_EQ(e.eunit, 0);
   EXPECT_EQ(e.munit, 6);
@@ -102,7 +90,7 @@ TEST(BindingFiles, StandardOutputAndStandardErrorAreNeverClosed) {
   for (const auto& k : units) {
     SCOPED_TRACE(std::to_string(k[0]) + " " + std::to_string(k[1]));
     tt::capture cap;
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     e.munit = k[0];
     e.eunit = k[1];
     close_dtably_files(&e);
@@ -119,7 +107,7 @@ TEST(BindingFiles, StandardOutputAndStandardErrorAreNeverClosed) {
 }
 
 TEST(BindingFiles, EachOpenGetsItsOwnUnit) {
-  dtably_ty a = record(), b = record();
+  dtably_ty a = tb::record(), b = tb::record();
   open_dtably_files(&a, 1, (dir() + "/a.txt").c_str());
   open_dtably_files(&b, 1, (dir() + "/b.txt").c_str());
   EXPECT_NE(a.munit, b.munit);
@@ -134,7 +122,7 @@ TEST(BindingFiles, EachOpenGetsItsOwnUnit) {
 
 TEST(BindingFiles, EveryCallIsFlushedToItsFile) {
   const std::string path = dir() + "/flushed.txt";
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   open_dtably_files(&e, 3, path.c_str());
   dtably(&e, "on disk before the close", 0);
   EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"on disk before the close"});
@@ -146,7 +134,7 @@ TEST(BindingFiles, EveryCallIsFlushedToItsFile) {
 TEST(BindingFiles, TheErrorUnitIsFlushedAfterEveryCallToo) {
   tt::capture cap;
   const std::string path = dir() + "/errors-flushed.txt";
-  dtably_ty e = record();
+  dtably_ty e = tb::record();
   open_dtably_files(&e, 2, path.c_str());
   ASSERT_NE(e.eunit, e.munit);
   dtably(&e, "$E34On disk before the close.", 0);
@@ -171,7 +159,7 @@ TEST(BindingFiles, NamesLoseTrailingBlanksAnd128CharactersPass) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.given);
     std::remove(k.opened.c_str());
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     open_dtably_files(&e, 1, k.given.c_str());
     dtably(&e, "named", 0);
     close_dtably_files(&e);
@@ -194,19 +182,20 @@ TEST(BindingFiles, NameLongerThan128CharactersGivesO2AndOpensNothing) {
   }
   const std::string name = p + ".log";
   auto r = tt::run_in_child([&] {
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     open_dtably_files(&e, 3, name.c_str());
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   // The second part is 33 + 132 + 57 characters with no blank after the
   // 28th: its first line is cut hard at 128, 95 characters into the name.
-  EXPECT_EQ(r.lines, tb::fatal(header("open_dtably_files", 9, 9, 8),
-                               {"In a call to open_dtably_files, the OPEN statement with task=3, stat=" +
-                                    std::to_string(ENAMETOOLONG) + ", failed.",
-                                "Possible cause is that the name '" + name.substr(0, 95),
-                                name.substr(95) +
-                                    "' is a non-existent or invalid file name or subdirectory."}));
+  EXPECT_EQ(
+      r.lines,
+      tt::fatal(header("open_dtably_files", 9, 9, 8),
+                {"In a call to open_dtably_files, the OPEN statement with task=3, stat=" +
+                     std::to_string(ENAMETOOLONG) + ", failed.",
+                 "Possible cause is that the name '" + name.substr(0, 95),
+                 name.substr(95) + "' is a non-existent or invalid file name or subdirectory."}));
   EXPECT_EQ(tb::file_lines(p), std::vector<std::string>{"keep me"});
   EXPECT_FALSE(std::filesystem::exists(name));
 }
@@ -229,24 +218,24 @@ TEST(BindingFiles, InvalidTaskGivesO1AndStops) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.task);
     auto r = tt::run_in_child([&] {
-      dtably_ty e = record();
+      dtably_ty e = tb::record();
       open_dtably_files(&e, k.task, (dir() + "/never.txt").c_str());
     });
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.lines, tb::fatal(header("open_dtably_files", 9, 9, 7), k.body));
+    EXPECT_EQ(r.lines, tt::fatal(header("open_dtably_files", 9, 9, 7), k.body));
   }
 }
 
 TEST(BindingFiles, NameInAMissingDirectoryGivesO2InTwoPartsAndStops) {
   auto r = tt::run_in_child([] {
-    dtably_ty e = record();
+    dtably_ty e = tb::record();
     open_dtably_files(&e, 1, "/nonexistent-tably-dir/out.txt   ");
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.lines,
-            tb::fatal(header("open_dtably_files", 9, 9, 8),
+            tt::fatal(header("open_dtably_files", 9, 9, 8),
                       {"In a call to open_dtably_files, the OPEN statement with task=1, stat=" +
                            std::to_string(ENOENT) + ", failed.",
                        "Possible cause is that the name '/nonexistent-tably-dir/out.txt' is a "
@@ -268,7 +257,7 @@ TEST(BindingFiles, FailedClosesGiveC1AndC2AndTheProgramGoesOn) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.task);
     auto r = tt::run_in_child([&] {
-      dtably_ty e = record();
+      dtably_ty e = tb::record();
       open_dtably_files(&e, k.task, (dir() + "/closed" + std::to_string(k.task) + ".txt").c_str());
       close_dtably_files(&e);
       tb::note("closed once");

@@ -32,15 +32,7 @@ TEST(BindingRepairThreads, ConcurrentFirstCallsGetDistinctSlots) {
   for (int round = 0; round < rounds; ++round) {
     std::vector<dtably_ty> e(nthreads);
     std::memset(e.data(), 0, e.size() * sizeof(dtably_ty));
-    std::atomic<int> ready{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < nthreads; ++t)
-      pool.emplace_back([&, t] {
-        ready.fetch_add(1);
-        while (ready.load() < nthreads) std::this_thread::yield();
-        dtably(&e[t], "The call's own line.", 0);
-      });
-    for (auto& th : pool) th.join();
+    tt::in_threads(nthreads, [&](int t) { dtably(&e[t], "The call's own line.", 0); });
     for (const auto& r : e) {
       EXPECT_EQ(r.cinit, 1234565);
       EXPECT_STREQ(r.ename, "dtably");

@@ -7,23 +7,11 @@
 #include "test_binding.hpp"
 
 using namespace tably_d_m;
-using tb::cat;
-using tb::header;
-using tb::message;
+using tt::cat;
+using tt::header;
+using tt::message;
 
 namespace {
-
-dtably_ty record(const char* name) {
-  static const bool ready = [] {
-    allocate_dtably_interface(100, 1);
-    return true;
-  }();
-  (void)ready;
-  dtably_ty e;
-  get_dtably_defaults(&e);
-  std::strcpy(e.ename, name);
-  return e;
-}
 
 const std::string b3_body =
     "In a call to dtablycall from dtably, slen=4500 > max_slen=4096, either decrease slen, or "
@@ -56,7 +44,7 @@ TEST(BindingReports, AfterASuppressedContinuedMessageTheReportStillStops) {
   for (const auto& k : reports) {
     SCOPED_TRACE(k.what);
     auto res = tt::run_in_child([&] {
-      dtably_ty e = record("caller");
+      dtably_ty e = tb::record("caller");
       dtably(&e, "$E23 below the print level$C", 0);
       k.call(&e);
       tb::note("not reached");
@@ -64,9 +52,10 @@ TEST(BindingReports, AfterASuppressedContinuedMessageTheReportStillStops) {
     EXPECT_TRUE(res.exited);
     EXPECT_EQ(res.status, 0);
     // The suppressed message raised maxerr to 23000 without counting.
-    EXPECT_EQ(res.lines, tb::fatal(header(k.name, 9, 9, k.index), k.body,
-                                   {"Previously there have been 0 error messages.  The most serious had a",
-                                    "stop index of 2, a print index of 3, and an |error index| of 0"}));
+    EXPECT_EQ(res.lines,
+              tt::fatal(header(k.name, 9, 9, k.index), k.body,
+                        {"Previously there have been 0 error messages.  The most serious had a",
+                         "stop index of 2, a print index of 3, and an |error index| of 0"}));
   }
 }
 
@@ -76,7 +65,7 @@ TEST(BindingReports, ASuppressedMessageGoesOnAfterTheReport) {
   for (const auto& k : reports) {
     SCOPED_TRACE(k.what);
     tt::capture cap;
-    dtably_ty e = record("caller");
+    dtably_ty e = tb::record("caller");
     e.lstop = 9;
     dtably(&e, "$E23 below the print level$C", 0);
     k.call(&e);
@@ -95,15 +84,16 @@ TEST(BindingReports, AnOpenPrintedMessageIsFinishedAfterTheReport) {
   for (const auto& k : reports) {
     SCOPED_TRACE(k.what);
     tt::capture cap;
-    dtably_ty e = record("caller");
+    dtably_ty e = tb::record("caller");
     e.lstop = 9;
     dtably(&e, "$E34Start of the message.$C", 0);
     k.call(&e);
     std::strcpy(e.ename, "caller");
     dtably(&e, "Its end.", 0);
-    EXPECT_EQ(cap.lines(), cat({{"", tb::rule, header("caller", 3, 4, 0), "Start of the message."},
-                                message(header(k.name, 9, 9, k.index), k.body),
-                                {"Its end.", tb::rule, ""}}));
+    EXPECT_EQ(cap.lines(),
+              cat({{"", tt::rule(), header("caller", 3, 4, 0), "Start of the message."},
+                   message(header(k.name, 9, 9, k.index), k.body),
+                   {"Its end.", tt::rule(), ""}}));
     EXPECT_EQ(e.errcnt, 2);
   }
 }
@@ -114,7 +104,7 @@ TEST(BindingReports, AnOpenTableGoesOnAfterTheReport) {
   for (const auto& k : reports) {
     SCOPED_TRACE(k.what);
     tt::capture cap;
-    dtably_ty e = record("caller");
+    dtably_ty e = tb::record("caller");
     e.lstop = 9;
     e.line_len = 40;
     dtably(&e, "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|", 0);

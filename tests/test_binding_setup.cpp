@@ -7,9 +7,9 @@
 
 #include "test_binding.hpp"
 
-using tb::cat;
-using tb::message;
 using tb::note;
+using tt::cat;
+using tt::message;
 
 namespace {
 
@@ -23,10 +23,10 @@ void note_record(const dtably_ty& e) {
 }
 
 std::vector<std::string> report_D1D2() {
-  return cat({message(tb::header("deallocate_dtably_interface", 3, 6, 13),
+  return cat({message(tt::header("deallocate_dtably_interface", 3, 6, 13),
                       {"Deallocation of array TA(:) for threaded arguments failed. Possible cause: "
                        "array was not allocated.  STAT=1"}),
-              message(tb::header("deallocate_dtably_interface", 3, 6, 14),
+              message(tt::header("deallocate_dtably_interface", 3, 6, 14),
                       {"Deallocation of array SE(:) for storing interface copies of dtably_ty "
                        "failed. Possible cause: array was not allocated.  STAT=1"})});
 }
@@ -110,14 +110,17 @@ TEST(BindingSetup, SecondAllocationGivesA1A2AndKeepsTheArrays) {
     dtably(&a, "slot 1 prints", 0);
   });
   EXPECT_EQ(r.status, returned);
-  EXPECT_EQ(r.lines,
-            cat({message(tb::header("allocate_dtably_interface", 3, 6, 11),
-                         {"Allocation of array TA(:) for threaded arguments failed.  Possible cause: "
-                          "array already allocated.  STAT=5014"}),
-                 message(tb::header("allocate_dtably_interface", 3, 6, 12),
-                         {"Allocation of array SE(:) for storing interface copies of dtably_ty "
-                          "failed. Possible cause: array already allocated.  STAT=5014"}),
-                 tb::report_G2(2, 1), tb::report_B2(), {"slot 1 prints"}}));
+  EXPECT_EQ(
+      r.lines,
+      cat({message(tt::header("allocate_dtably_interface", 3, 6, 11),
+                   {"Allocation of array TA(:) for threaded arguments failed.  Possible cause: "
+                    "array already allocated.  STAT=5014"}),
+           message(tt::header("allocate_dtably_interface", 3, 6, 12),
+                   {"Allocation of array SE(:) for storing interface copies of dtably_ty "
+                    "failed. Possible cause: array already allocated.  STAT=5014"}),
+           tb::report_G2(2, 1),
+           tb::report_B2(),
+           {"slot 1 prints"}}));
 }
 
 TEST(BindingSetup, NewAllocationHasFreshSlotsAndNumbersGoOn) {
@@ -138,9 +141,9 @@ TEST(BindingSetup, NewAllocationHasFreshSlotsAndNumbersGoOn) {
     note("a.errcnt=%d", a.errcnt);
   });
   EXPECT_EQ(r.status, returned);
-  EXPECT_EQ(r.lines,
-            cat({{"", tb::rule, tb::header("Undefined", 3, 4, 0), "Left open."}, tb::report_G2(3, 2),
-                 {"c.cstruct=3", "Plain text on a fresh slot.", "a.errcnt=0"}}));
+  EXPECT_EQ(r.lines, cat({{"", tt::rule(), tt::header("Undefined", 3, 4, 0), "Left open."},
+                          tb::report_G2(3, 2),
+                          {"c.cstruct=3", "Plain text on a fresh slot.", "a.errcnt=0"}}));
 }
 
 TEST(BindingSetup, NoThreadBuffersMeansEveryCallGivesB2) {

@@ -21,29 +21,6 @@ using lines = std::vector<std::string>;
 
 namespace {
 
-// Data of every kind, enough for any of the texts below.
-struct ample_data {
-  std::vector<int32_t> idat = std::vector<int32_t>(40, 7);
-  std::vector<double> rdat = std::vector<double>(40, 2.5);
-  std::vector<std::complex<double>> zdat = std::vector<std::complex<double>>(40, {1.5, -2});
-  std::vector<int32_t> ix = std::vector<int32_t>(40, 1);  // ix(1) 1: a repeated section runs once
-  std::vector<int32_t> imat = std::vector<int32_t>(12, 3);
-  std::vector<double> rmat = std::vector<double>(12, 0.25);
-  std::vector<std::complex<double>> zmat = std::vector<std::complex<double>>(12, {1, 1});
-  tably_data d() const {
-    tably_data t;
-    t.idat = std::span<const int32_t>(idat);
-    t.rdat = std::span<const double>(rdat);
-    t.zdat = std::span<const std::complex<double>>(zdat);
-    t.ix = std::span<const int32_t>(ix);
-    t.imat = matrix_view<int32_t>{imat.data(), 3, 4};
-    t.rmat = matrix_view<double>{rmat.data(), 3, 4};
-    t.zmat = matrix_view<std::complex<double>>{zmat.data(), 3, 4};
-    t.ptext = "pt";
-    return t;
-  }
-};
-
 // What the engine reported for a text: the error and position that ended
 // the call, the excerpt line and the detail lines of the report.
 struct engine_report {
@@ -62,11 +39,9 @@ engine_report run_engine(const std::string& text, const tably_data& d) {
   e.dblev = INT32_MAX;
   engine_report r;
   r.ended = run_call(e, text, d);
-  const lines all = cap.lines();
-  auto it = std::find(all.begin(), all.end(), "All of text");
-  if (it == all.end() || it + 1 == all.end()) return r;
-  r.excerpt = *(it - 1);
-  for (auto k = it + 2; k != all.end() && *k != std::string(128, '$'); ++k) r.detail.push_back(*k);
+  const tt::report_parts p = tt::read_report(cap.lines());
+  r.excerpt = p.excerpt;
+  r.detail = p.detail;
   return r;
 }
 
@@ -154,8 +129,8 @@ TEST_P(BadText, CheckerAndEngineReportTheSame) {
   EXPECT_EQ(p.position, b.position);
   EXPECT_STREQ(p.detail, b.detail);
 
-  ample_data a;
-  const engine_report r = run_engine(b.text, a.d());
+  tt::ample_data a;
+  const engine_report r = run_engine(b.text, a.d);
   EXPECT_EQ(r.ended.ierr, b.ierr);
   EXPECT_EQ(r.ended.position, b.position);
   EXPECT_EQ(r.detail, lines{b.detail});
@@ -211,7 +186,7 @@ const char* const good_texts[] = {GOOD_TEXTS(AS_ELEMENT)};
 #undef AS_ELEMENT
 
 TEST(GoodText, NothingIsFoundAndTheEngineAgrees) {
-  ample_data a;
+  tt::ample_data a;
   for (const char* t : good_texts) {
     SCOPED_TRACE(t);
     const text_problem p = check_text(t);
@@ -219,7 +194,7 @@ TEST(GoodText, NothingIsFoundAndTheEngineAgrees) {
     EXPECT_EQ(p.position, 0);
     EXPECT_STREQ(p.detail, "");
     EXPECT_EQ(dtably_check_text(t, nullptr, nullptr, 0), 0);
-    EXPECT_EQ(run_engine(t, a.d()).ended.ierr, 0);
+    EXPECT_EQ(run_engine(t, a.d).ended.ierr, 0);
   }
 }
 
@@ -227,8 +202,8 @@ TEST(GoodText, NothingIsFoundAndTheEngineAgrees) {
 // the program is compiled, and print without an input error.
 TEST(GoodText, LiteralsCompileAndRun) {
   tt::capture cap;
-  ample_data a;
-  const tably_data d = a.d();
+  tt::ample_data a;
+  const tably_data d = a.d;
   int32_t input_errors = 0;
   auto count = [&](const tably_ty& e) { input_errors += e.errcnt / 1000000; };
 #define AS_CALL(t)    \

@@ -2,7 +2,6 @@
 // kind, long ones, headings.
 #include <gtest/gtest.h>
 
-#define TABLY_COUNT_ALLOCATIONS
 #include "heap_count.hpp"
 #include "tably/dtably.h"
 #include "tably/tably.hpp"
@@ -11,7 +10,7 @@
 
 namespace {
 
-TEST(CheckTextAlloc, NoAllocation) {
+TEST(CheckTextAlloc, CheckingAnyTextAllocatesNothing) {
   std::string long_text;
   for (int k = 0; k < 2000; ++k) long_text += "x=$R $FF8.2$2G$N";
   long_text += "$H|4RN|6Rab|$q";
@@ -20,12 +19,12 @@ TEST(CheckTextAlloc, NoAllocation) {
   char detail[128];
   int position = 0;
   int found = 0;
-  const long before = tt::allocations.load();
+  const long before = tt::heap::allocations.load();
   for (const char* t : texts) {
     found += tably_d_m::check_text(t).ierr != 0;
     found += dtably_check_text(t, &position, detail, static_cast<int>(sizeof detail)) != 0;
   }
-  EXPECT_EQ(tt::allocations.load() - before, 0);
+  EXPECT_EQ(tt::heap::allocations.load() - before, 0);
   EXPECT_EQ(found, 2 * 7);  // all but the two good texts
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "support.hpp"
 
 #ifndef TABLY_CORPUS_DIR
 #error "TABLY_CORPUS_DIR names the fuzz corpus of the engine"
@@ -39,34 +40,6 @@ struct notes_kept {
   void maybe(int32_t position, std::string_view errtxt) { maybe_at.emplace_back(position, errtxt); }
   void undecided(int32_t position) {
     if (undecided_at == 0) undecided_at = position;
-  }
-};
-
-struct ample_data {
-  std::vector<int32_t> idat, ix, imat;
-  std::vector<double> rdat, rmat;
-  std::vector<std::complex<double>> zdat, zmat;
-  tably_data d;
-  ample_data() {
-    for (int k = 0; k < 64; ++k) {
-      idat.push_back(k % 7 == 0 ? -k * 1000 : k * 37);
-      rdat.push_back(k % 5 == 0 ? 0.0 : (k % 3 ? 1.0 / (k + 1) : -k * 12.5));
-      zdat.emplace_back(k * 0.5, k % 4 ? -1.0 / (k + 1) : 0.0);
-      ix.push_back(k == 0 ? 1 : k % 9 - 2);  // ix(1) 1: a repeated section runs once
-    }
-    for (int k = 0; k < 12; ++k) {
-      imat.push_back(k * k - 20);
-      rmat.push_back(k * 0.75 - 3);
-      zmat.emplace_back(k, -k * 0.125);
-    }
-    d.idat = std::span<const int32_t>(idat);
-    d.rdat = std::span<const double>(rdat);
-    d.zdat = std::span<const std::complex<double>>(zdat);
-    d.ix = std::span<const int32_t>(ix);
-    d.imat = matrix_view<int32_t>{imat.data(), 3, 4};
-    d.rmat = matrix_view<double>{rmat.data(), 4, 3};
-    d.zmat = matrix_view<std::complex<double>>{zmat.data(), 2, 6};
-    d.ptext = "inserted text";
   }
 };
 
@@ -137,7 +110,7 @@ class comparison {
     flush_unit(err_unit);
     detach_unit(err_unit);
     std::fclose(f);
-    const std::string detail = run.ierr ? detail_of(std::string_view(buf, len), text) : std::string{};
+    const std::string detail = run.ierr ? detail_of(std::string_view(buf, len)) : std::string{};
     std::free(buf);
 
     notes_kept notes;
@@ -169,14 +142,10 @@ class comparison {
   }
 
  private:
-  // The first detail line of a report: the line after the text, which
-  // follows "All of text".
-  static std::string detail_of(std::string_view out, std::string_view text) {
-    const std::string marker = "All of text\n" + std::string(text) + "\n";
-    const std::size_t at = out.find(marker);
-    if (at == std::string_view::npos) return "(no report)";
-    const std::string_view rest = out.substr(at + marker.size());
-    return std::string(rest.substr(0, rest.find('\n')));
+  // The first detail line of a report.
+  static std::string detail_of(std::string_view out) {
+    const tt::report_parts r = tt::read_report(tt::split_lines(std::string(out)));
+    return r.detail.empty() ? "(no report)" : r.detail.front();
   }
 
   static bool was_uncertain(const notes_kept& n, int32_t position, const std::string& detail) {
@@ -186,7 +155,7 @@ class comparison {
     return false;
   }
 
-  ample_data data_;
+  tt::ample_data data_;
   std::FILE* sink_ = nullptr;
 };
 

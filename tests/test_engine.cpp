@@ -13,25 +13,9 @@ using tt::rep;
 
 namespace {
 
-struct rec {
-  int32_t line_len = 128;
-  int32_t tabspa = 10;
-  int32_t dblev = 3;
-};
-
-lines run(const rec& r, std::string_view text, const tably_data& d = {}) {
-  tt::capture cap;
-  tably_ty e;
-  e.line_len = r.line_len;
-  e.tabspa = r.tabspa;
-  e.dblev = r.dblev;
-  tably(e, text, d);
-  return cap.lines();
-}
-
 struct scan_case {
   const char* name;
-  rec r;
+  tt::settings r;
   std::string text;
   lines want;
 };
@@ -42,7 +26,7 @@ class Scan : public ::testing::TestWithParam<scan_case> {};
 
 TEST_P(Scan, PrintsExactLines) {
   const auto& p = GetParam();
-  EXPECT_EQ(run(p.r, p.text), p.want) << p.name;
+  EXPECT_EQ(tt::run(p.r, p.text), p.want) << p.name;
 }
 
 const std::string alpha = "abcdefghijklmnopqrstuvwxyz";
@@ -111,10 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         scan_case{"blank count past the buffer fills it", {.line_len = 249}, "x$300 y",
                   {"x" + rep(' ', 248), "y"}}));
 
+// Plain text goes to unit 6, standard output, through the record's
+// default units.
+TEST(Scan, PlainTextReachesUnit6) {
+  tt::capture cap;
+  tably_ty e;
+  tably(e, "hello");
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{"hello"});
+}
+
 TEST(Scan, LongTextWithoutDirectivesIsBrokenIntoLines) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "word" + std::to_string(i % 10) + " ";
-  lines out = run({.line_len = 40}, text);
+  lines out = tt::run({.line_len = 40}, text);
   ASSERT_GT(out.size(), 10u);
   std::string joined;
   for (auto& l : out) {
@@ -124,21 +117,21 @@ TEST(Scan, LongTextWithoutDirectivesIsBrokenIntoLines) {
   EXPECT_EQ(joined, text + " ");  // the last line keeps the text's trailing blank
 }
 
-TEST(Scan, InsertText) {
-  EXPECT_EQ(run({}, "[$P]", {.ptext = "abc"}), lines{"[abc]"});
-  EXPECT_EQ(run({}, "[$P]", {.ptext = ""}), lines{"[]"});
+TEST(Scan, InsertTextOfP) {
+  EXPECT_EQ(tt::run({}, "[$P]", {.ptext = "abc"}), lines{"[abc]"});
+  EXPECT_EQ(tt::run({}, "[$P]", {.ptext = ""}), lines{"[]"});
 }
 
-TEST(Scan, RepeatedSection) {
+TEST(Scan, RepeatedSectionRunsIx1Times) {
   std::vector<int32_t> three{3}, zero{0}, minus{-2}, none{}, most_negative{INT32_MIN};
-  EXPECT_EQ(run({}, "x$Yab$y", {.ix = three}), lines{"xababab"});
-  EXPECT_EQ(run({}, "x$Yab$y", {.ix = zero}), lines{"xab"});
-  EXPECT_EQ(run({}, "x$Yab$y", {.ix = minus}), lines{"xab"});
-  EXPECT_EQ(run({}, "x$Yab$y", {.ix = none}), lines{"xab"});
-  EXPECT_EQ(run({}, "x$Yab$y", {.ix = most_negative}), lines{"xab"});
+  EXPECT_EQ(tt::run({}, "x$Yab$y", {.ix = three}), lines{"xababab"});
+  EXPECT_EQ(tt::run({}, "x$Yab$y", {.ix = zero}), lines{"xab"});
+  EXPECT_EQ(tt::run({}, "x$Yab$y", {.ix = minus}), lines{"xab"});
+  EXPECT_EQ(tt::run({}, "x$Yab$y", {.ix = none}), lines{"xab"});
+  EXPECT_EQ(tt::run({}, "x$Yab$y", {.ix = most_negative}), lines{"xab"});
   // Nested sections: the inner one restarts the repetition; nothing loops.
-  EXPECT_EQ(run({}, "$Ya$Yb$yc$y", {.ix = three}), lines{"abbbc"});
-  EXPECT_EQ(run({}, "a$yb"), lines{"ab"});
+  EXPECT_EQ(tt::run({}, "$Ya$Yb$yc$y", {.ix = three}), lines{"abbbc"});
+  EXPECT_EQ(tt::run({}, "a$yb"), lines{"ab"});
 }
 
 TEST(Scan, DebugLevelZeroSkipsTextsWithoutE) {

@@ -56,22 +56,16 @@ TEST(ErrorMessage, InputErrorReportStopsWithDefaults) {
 }
 
 // With lstop 4 input errors do not stop: the report, then the program goes on.
-struct going_on : ::testing::Test {
+struct InputErrorGoingOn : ::testing::Test {
   tt::capture cap;
   tably_ty e;
-  going_on() {
+  InputErrorGoingOn() {
     e.lstop = 4;
     set_ename(e, "t");
   }
-  // The lines of the report after the frame's header and body.
-  lines report_tail() {
-    lines all = cap.lines();
-    auto it = std::find(all.begin(), all.end(), "All of text");
-    return it == all.end() ? lines{} : lines(it, all.end());
-  }
 };
 
-TEST_F(going_on, NonStoppingReportAndStatistics) {
+TEST_F(InputErrorGoingOn, NonStoppingReportAndStatistics) {
   tably(e, unchecked("ab$E34"));
   EXPECT_EQ(cap.lines(),
             (lines{"ab", "", rep('$', 128), "t reports error: Stop level=4 Print level=8 Error index=0",
@@ -89,7 +83,7 @@ struct detail_case {
   lines detail;
 };
 
-TEST_F(going_on, DetailLines) {
+TEST_F(InputErrorGoingOn, DetailLineOfEachFaultOfTheText) {
   auto one = ints({7});
   const detail_case cases[] = {
       {"$E3x", {"Two digits must follow a $E"}},
@@ -109,25 +103,24 @@ TEST_F(going_on, DetailLines) {
     tably_ty r;
     r.lstop = 4;
     tably(r, c.text);
-    lines all = cap2.lines();
-    auto it = std::find(all.begin(), all.end(), "All of text");
-    ASSERT_NE(it, all.end()) << c.text;
-    ASSERT_GE(all.end() - it, 3 + static_cast<long>(c.detail.size())) << c.text;
-    EXPECT_EQ(*(it + 1), c.text);
-    EXPECT_EQ(lines(it + 2, it + 2 + static_cast<long>(c.detail.size())), c.detail) << c.text;
+    const tt::report_parts p = tt::read_report(cap2.lines());
+    ASSERT_TRUE(p.found) << c.text;
+    EXPECT_EQ(p.text, c.text);
+    EXPECT_EQ(p.detail, c.detail) << c.text;
     EXPECT_EQ(r.errcnt, 1000001) << c.text;
   }
   (void)one;
 }
 
-TEST_F(going_on, DataExhaustedAndAbsent) {
+TEST_F(InputErrorGoingOn, IdatAbsentWhileIxIsGiven) {
   auto a = ints({1, 2});
   std::vector<double> none;
   tably(e, "$I", {.ix = a});
-  EXPECT_EQ(report_tail().at(2), "$I used, but the call does not contain idat");
+  EXPECT_EQ(tt::read_report(cap.lines()).detail,
+            lines{"$I used, but the call does not contain idat"});
 }
 
-TEST_F(going_on, ExcerptEndsTwoCharactersPastThePosition) {
+TEST_F(InputErrorGoingOn, ExcerptEndsTwoCharactersPastThePosition) {
   e.line_len = 40;
   std::string text = rep('a', 60) + "$q" + rep('b', 10);
   tably(e, text);
@@ -139,7 +132,7 @@ TEST_F(going_on, ExcerptEndsTwoCharactersPastThePosition) {
   EXPECT_EQ(*(it + 1), text);  // the whole text, however long
 }
 
-TEST_F(going_on, ReportResetsTheRecord) {
+TEST_F(InputErrorGoingOn, ReportResetsTheRecord) {
   tably(e, unchecked("$L50$U31x$q"));
   EXPECT_EQ(e.lenlin, 128);
   EXPECT_EQ(e.ounit, 6);
@@ -147,7 +140,7 @@ TEST_F(going_on, ReportResetsTheRecord) {
   EXPECT_EQ(e.lentry, 1);
 }
 
-TEST_F(going_on, SuppressedReportCountsTheInputErrorOnly) {
+TEST_F(InputErrorGoingOn, SuppressedReportCountsTheInputErrorOnly) {
   e.lprint = 8;
   tably(e, unchecked("abc$q"));
   // Only the pending-line part and the excerpt, text and detail are printed.

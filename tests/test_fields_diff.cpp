@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fields_reference.hpp"
 #include "numbers/fields.hpp"
 
 using namespace tably_d_m;
@@ -74,10 +75,7 @@ std::string ref_int(int w, int m, int64_t v) {
   return t;
 }
 
-std::string ours(const field& f, double x) {
-  char out[max_field + 1];
-  return std::string(out, static_cast<std::size_t>(put_real(out, f, x)));
-}
+using fields_reference::ours;
 
 std::vector<double> sample_values() {
   std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 0.05, 0.125, 0.375, 2.5, 3.5, 9.9995, 9.99949999,

@@ -7,16 +7,14 @@
 #include <limits>
 #include <string>
 
+#include "fields_reference.hpp"
 #include "numbers/fields.hpp"
 
 using namespace tably_d_m;
 
 namespace {
 
-std::string text_in(const field& f, double x) {
-  char out[max_field + 1];
-  return std::string(out, static_cast<std::size_t>(put_real(out, f, x)));
-}
+using fields_reference::ours;  // the text put_real writes for x in the field
 
 // One value: rmax = rmin = |x|, neg from its sign, as $R asks.
 field choose(double x, int32_t kdf, int32_t iwmin = 0) {
@@ -76,7 +74,7 @@ TEST(GetFormat, SingleValues) {
     EXPECT_EQ(int(f.kind), int(c.kind)) << "kdf " << c.kdf << " x " << c.x;
     EXPECT_EQ(f.w, c.w) << "kdf " << c.kdf << " x " << c.x;
     EXPECT_EQ(f.d, c.d) << "kdf " << c.kdf << " x " << c.x;
-    EXPECT_EQ(text_in(f, c.x), c.text) << "kdf " << c.kdf << " x " << c.x;
+    EXPECT_EQ(ours(f, c.x), c.text) << "kdf " << c.kdf << " x " << c.x;
   }
 }
 
@@ -138,11 +136,11 @@ TEST(GetFormat, WidthsStayWithinTheBuffer) {
   field f = choose(1e300, -4);
   EXPECT_EQ(int(f.kind), int(fkind::fixed));
   EXPECT_EQ(f.w, max_field);
-  EXPECT_EQ(text_in(f, 1e300), std::string(max_field, '*'));
+  EXPECT_EQ(ours(f, 1e300), std::string(max_field, '*'));
 
   f = choose(3.0, -1000);
   EXPECT_LE(f.w, max_field);
-  EXPECT_EQ(text_in(f, 3.0), std::string(static_cast<std::size_t>(f.w), '*'));
+  EXPECT_EQ(ours(f, 3.0), std::string(static_cast<std::size_t>(f.w), '*'));
 
   f = choose(3.0, std::numeric_limits<int32_t>::min());
   EXPECT_LE(f.w, max_field);

@@ -68,19 +68,8 @@ const lines real_block1 = {
     "Row 5 -10.437500 -10.437500 -11.062500   7.062500  -0.437500  -5.437500",
 };
 
-struct rec {
-  int32_t line_len = 75;
-  int32_t lstop = 3;
-};
-
-lines run(std::string_view text, const tably_data& d, rec r = {}) {
-  tt::capture cap;
-  tably_ty e;
-  e.line_len = r.line_len;
-  e.lstop = r.lstop;
-  tably(e, text, d);
-  return cap.lines();
-}
+// The matrix tests print at line length 75 unless they say otherwise.
+const tt::settings at75{.line_len = 75};
 
 matrix_view<int32_t> iview(const std::vector<int32_t>& v, int rows, int cols) {
   return {v.data(), rows, cols};
@@ -108,7 +97,7 @@ class Layout : public ::testing::TestWithParam<layout_case> {};
 
 TEST_P(Layout, PrintsExactLines) {
   const auto& p = GetParam();
-  lines got = run(p.text, p.data);
+  lines got = tt::run(at75, p.text, p.data);
   EXPECT_EQ(p.compare ? first(got, p.compare) : got, p.want) << p.name;
   EXPECT_EQ(got.size(), p.total) << p.name;
 }
@@ -159,11 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {.imat = iview(imat15, 1, 2)}, 0,
                     {"m:    Col 1 Col 2 ", "Row 1   -12   -12", "next"}, 3}));
 
+// A matrix without rows (or, transposed, without columns) holds no element,
+// so it needs no storage; it still prints its heading lines.
+TEST(Matrix, EmptyMatrixWithoutStorageStillHasItsHeadings) {
+  const std::string heading = "m:    Col 1 Col 2 Col 3 ";  // corner of 6, columns of 6
+  struct {
+    const char* text;
+    int rows, cols;
+    lines want;
+  } cases[] = {
+      {"m:$M", 0, 3, {heading}},
+      {"m:$M$T", 3, 0, {heading}},
+      {"m:$M", 3, 0, {"m:"}},  // no columns: only the pending text
+      {"m:$M$T", 0, 3, {"m:"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.text) + " " + std::to_string(k.rows) + "x" + std::to_string(k.cols));
+    EXPECT_EQ(tt::run(at75, k.text, {.imat = matrix_view<int32_t>{nullptr, k.rows, k.cols}}),
+              k.want);
+  }
+}
+
 // The transposed integer matrix after a pending text of 40 characters: the
 // text is wider than the row labels and is written as a line of its own.
 TEST(Matrix, TransposedWithLongPendingText) {
   ASSERT_EQ(pending40.size(), 40u);
-  lines got = run(pending40 + "$M$T", {.imat = iview(imat15, 5, 15)});
+  lines got = tt::run(at75, pending40 + "$M$T", {.imat = iview(imat15, 5, 15)});
   ASSERT_EQ(got.size(), 17u);
   EXPECT_EQ(got[0], pending40);
   EXPECT_EQ(got[1], "       Col 1 Col 2 Col 3 Col 4 Col 5 ");
@@ -175,7 +185,7 @@ TEST(Matrix, TransposedWithLongPendingText) {
 // Later blocks of the real table: blank corners, the headings
 // centred over the column bodies, the last block shorter.
 TEST(Matrix, LaterBlocksOfTheRealTable) {
-  lines r = run("$D6rmat:$A", {.rmat = rview(rmat15, 5, 15)});
+  lines r = tt::run(at75, "$D6rmat:$A", {.rmat = rview(rmat15, 5, 15)});
   ASSERT_EQ(r.size(), 18u);
   std::string h2 = rep(' ', 6), h3 = rep(' ', 6);
   for (int c = 7; c <= 12; ++c) h2 += "  Col " + std::string(c < 10 ? " " : "") + std::to_string(c) + "   ";
@@ -189,7 +199,7 @@ TEST(Matrix, LaterBlocksOfTheRealTable) {
 // Signed numbering and prefix/suffix labels on both axes: the row labels are
 // narrower than "rmat:", which goes on a line of its own.
 TEST(Matrix, SignedIndicesWithPrefixAndSuffix) {
-  lines got = run("$D6rmat:$A$O-2|11<>$O-3<2R:$O", {.rmat = rview(rmat15, 5, 15)});
+  lines got = tt::run(at75, "$D6rmat:$A$O-2|11<>$O-3<2R:$O", {.rmat = rview(rmat15, 5, 15)});
   ASSERT_EQ(got.size(), 19u);
   EXPECT_EQ(got[0], "rmat:");
   auto heading = [](std::initializer_list<const char*> hs) {
@@ -209,7 +219,8 @@ TEST(Matrix, SignedIndicesWithPrefixAndSuffix) {
 // Row texts start again from the first text in every block; column texts run
 // on from block to block.
 TEST(Matrix, LabelTextsAcrossBlocks) {
-  lines got = run("imat:$M$O>1abcdefghijklmno$O 3abcdefghi$O", {.imat = iview(imat15, 5, 15)});
+  lines got =
+      tt::run(at75, "imat:$M$O>1abcdefghijklmno$O 3abcdefghi$O", {.imat = iview(imat15, 5, 15)});
   // Column headings: a one-character prefix and the index field of 2.
   std::string h1 = "    ";
   const std::string letters = "abcdefghijklmno";
@@ -226,7 +237,7 @@ TEST(Matrix, LabelTextsAcrossBlocks) {
   EXPECT_EQ(got[6].substr(0, 3), "ghi");
 
   // Default column labels need two blocks; both label their rows abc, def, ghi, ghi, ghi.
-  got = run("imat:$M$O$O 3abcdefghi$O", {.imat = iview(imat15, 5, 15)});
+  got = tt::run(at75, "imat:$M$O$O 3abcdefghi$O", {.imat = iview(imat15, 5, 15)});
   const char* rl[] = {"abc", "def", "ghi", "ghi", "ghi"};
   lines want = {"imat:", "    " + int_table[0].substr(6)};
   for (int r = 0; r < 5; ++r) want.push_back(rl[r] + ivals(1 + r));
@@ -239,19 +250,19 @@ TEST(Matrix, LabelTextsAcrossBlocks) {
 // alone is an empty spec.
 TEST(Matrix, FirstIndexWithDefaultLabels) {
   // As a 2 x 2 matrix the first four elements are -12, -12 (column 1), -13, -9.
-  lines got = run("$M$O0$O-1$O", {.imat = iview(imat15, 2, 2)});
+  lines got = tt::run(at75, "$M$O0$O-1$O", {.imat = iview(imat15, 2, 2)});
   EXPECT_EQ(got, (lines{"       Col 0 Col 1 ", "Row -1   -12   -13", "Row +0   -12    -9"}));
 }
 
 // Pending text holding a $H break mark: the part before the mark is its own
 // line; the rest becomes the corner, or a line too when wider than it.
 TEST(Matrix, PendingTextWithBreakMark) {
-  lines got = run("Before the break$Hxy:$M", {.imat = iview(imat15, 5, 15)});
+  lines got = tt::run(at75, "Before the break$Hxy:$M", {.imat = iview(imat15, 5, 15)});
   ASSERT_EQ(got.size(), 13u);
   EXPECT_EQ(got[0], "Before the break");
   EXPECT_EQ(got[1], "xy:   " + int_table[0].substr(6));
 
-  got = run("Before$Hthe rest is long:$M", {.imat = iview(imat15, 5, 15)});
+  got = tt::run(at75, "Before$Hthe rest is long:$M", {.imat = iview(imat15, 5, 15)});
   ASSERT_EQ(got.size(), 14u);
   EXPECT_EQ(got[0], "Before");
   EXPECT_EQ(got[1], "the rest is long:");
@@ -263,20 +274,21 @@ TEST(Matrix, PendingTextWithBreakMark) {
 // it keeps it.
 TEST(Matrix, ZerosAndNegativeZeros) {
   const std::vector<double> zeros = {0.0, -0.0, -0.0, 0.0};
-  EXPECT_EQ(run("$D4$A", {.rmat = rview(zeros, 2, 2)}),
-            (lines{"        Col 1     Col 2   ", "Row 1 0.000E+00 0.000E+00", "Row 2 0.000E+00 0.000E+00"}));
+  EXPECT_EQ(tt::run(at75, "$D4$A", {.rmat = rview(zeros, 2, 2)}),
+            (lines{"        Col 1     Col 2   ", "Row 1 0.000E+00 0.000E+00",
+                   "Row 2 0.000E+00 0.000E+00"}));
   const std::vector<double> pos = {0.0, 2.5, -0.0, 1.0};
-  EXPECT_EQ(run("$D4$A", {.rmat = rview(pos, 2, 2)}),
+  EXPECT_EQ(tt::run(at75, "$D4$A", {.rmat = rview(pos, 2, 2)}),
             (lines{"       Col 1  Col 2 ", "Row 1  0.000  0.000", "Row 2  2.500  1.000"}));
   const std::vector<double> negs = {-0.0, -1.5};
-  EXPECT_EQ(run("$D4$A", {.rmat = rview(negs, 1, 2)}),
+  EXPECT_EQ(tt::run(at75, "$D4$A", {.rmat = rview(negs, 1, 2)}),
             (lines{"       Col 1  Col 2 ", "Row 1 -0.000 -1.500"}));
 }
 
 // The most negative integer keeps its ten digits and sign.
 TEST(Matrix, MostNegativeInteger) {
   const std::vector<int32_t> v = {INT32_MIN, 7};
-  EXPECT_EQ(run("$M", {.imat = iview(v, 1, 2)}),
+  EXPECT_EQ(tt::run(at75, "$M", {.imat = iview(v, 1, 2)}),
             (lines{rep(' ', 9) + "Col 1" + rep(' ', 7) + "Col 2" + rep(' ', 4),
                    "Row 1 -2147483648" + rep(' ', 11) + "7"}));
 }
@@ -285,12 +297,12 @@ TEST(Matrix, MostNegativeInteger) {
 // the row lines fill it.
 TEST(Matrix, HeadingLinePassesAFullLineByOneBlank) {
   // Row labels of 5 and columns of 7: nine columns make row lines of 68.
-  lines got = run("$M", {.imat = iview(imat15, 5, 15)}, {.line_len = 68});
+  lines got = tt::run({.line_len = 68}, "$M", {.imat = iview(imat15, 5, 15)});
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[1].size(), 68u);
   EXPECT_EQ(got[0].size(), 69u);
   EXPECT_EQ(got[0].back(), ' ');
-  got = run("$M", {.imat = iview(imat15, 5, 15)}, {.line_len = 70});
+  got = tt::run({.line_len = 70}, "$M", {.imat = iview(imat15, 5, 15)});
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got[1].size(), 68u);
   EXPECT_EQ(got[0].size(), 69u);
@@ -301,30 +313,13 @@ TEST(Matrix, HeadingLinePassesAFullLineByOneBlank) {
 TEST(Matrix, LongestLinesOfNarrowColumns) {
   std::vector<int32_t> v(200);
   for (std::size_t k = 0; k < v.size(); ++k) v[k] = static_cast<int32_t>(k % 10);
-  lines got = run("$M$O 0$O 0$O", {.imat = iview(v, 1, 200)}, {.line_len = 249});
+  lines got = tt::run({.line_len = 249}, "$M$O 0$O 0$O", {.imat = iview(v, 1, 200)});
   std::string row1, row2;
   for (std::size_t k = 0; k < 200; ++k) (k < 124 ? row1 : row2) += " " + std::to_string(v[k]);
   EXPECT_EQ(got, (lines{rep(' ', 249), row1, rep(' ', 1 + 2 * 76), row2}));
 }
 
 // ---- Reports.
-
-struct report {
-  lines before;  // lines written before the report
-  lines detail;  // the detail lines of the report
-};
-
-// Splits unit 6 at the report: it starts with the empty line(s) before
-// "Was getting ready to output:" or the dollar rule, and its detail lines
-// follow the echoed text after "All of text".
-report split_report(const lines& l, int rule = 75) {
-  report r;
-  std::size_t k = 0;
-  while (k < l.size() && !l[k].empty()) r.before.push_back(l[k++]);
-  while (k < l.size() && l[k] != "All of text") ++k;
-  for (k += 2; k < l.size() && l[k] != rep('$', rule); ++k) r.detail.push_back(l[k]);
-  return r;
-}
 
 struct report_case {
   const char* name;
@@ -336,12 +331,13 @@ struct report_case {
 
 void PrintTo(const report_case& c, std::ostream* os) { *os << c.name; }
 
-class Report : public ::testing::TestWithParam<report_case> {};
+class OptionError : public ::testing::TestWithParam<report_case> {};
 
-TEST_P(Report, ReportsAndStops) {
+TEST_P(OptionError, IsReportedAfterWhatWasPrinted) {
   const auto& p = GetParam();
-  lines got = run(p.text, {.imat = iview(imat15, p.rows, p.cols)}, {.line_len = 75, .lstop = 9});
-  report r = split_report(got);
+  lines got =
+      tt::run({.line_len = 75, .lstop = 9}, p.text, {.imat = iview(imat15, p.rows, p.cols)});
+  const tt::report_parts r = tt::read_report(got);
   EXPECT_EQ(r.before, p.before) << p.name;
   EXPECT_EQ(r.detail, p.detail) << p.name;
 }
@@ -352,7 +348,7 @@ const lines missing = {"$O missing in matrix format"};
 const lines past_end = {"Attempt to access text past the end.  Bad count on heading?"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Options, Report,
+    Options, OptionError,
     ::testing::Values(
         report_case{"letter x after the first index", "imat:$M$O-2x1$O$O", 5, 15, {}, confused},
         report_case{"letter x in the row spec", "imat:$M$O$Ox1$O", 5, 15, {}, confused},
@@ -360,15 +356,22 @@ INSTANTIATE_TEST_SUITE_P(
         report_case{"second width without a digit", "imat:$M$O|1xab$O$O", 5, 15, {}, confused},
         report_case{"spec cut off after the first index", "imat:$M$O12", 5, 15, {}, confused},
         report_case{"spec cut off before the second width", "imat:$M$O|5", 5, 15, {}, confused},
-        report_case{"bar widths 5 and 5 for the columns", "imat:$M$O|55abcdefghij$O$O", 5, 15, {}, nine},
-        report_case{"bar widths 5 and 5 for the rows", "imat:$M$O$O|55abcdefghij$O", 5, 15, {}, nine},
-        report_case{"no closing $O after the row spec", "imat:$M$O<1C$O$Nmore", 5, 15, {},
-                    missing},
+        report_case{
+            "bar widths 5 and 5 for the columns", "imat:$M$O|55abcdefghij$O$O", 5, 15, {}, nine},
+        report_case{
+            "bar widths 5 and 5 for the rows", "imat:$M$O$O|55abcdefghij$O", 5, 15, {}, nine},
+        report_case{"no closing $O after the row spec", "imat:$M$O<1C$O$Nmore", 5, 15, {}, missing},
         report_case{"no closing $O after the column spec", "imat:$M$O<1C", 5, 15, {}, missing},
-        report_case{"column texts run past the end", "imat:$M$O 6Earth  Air FireWater$O$O", 5, 4, {},
+        report_case{"column texts run past the end",
+                    "imat:$M$O 6Earth  Air FireWater$O$O",
+                    5,
+                    4,
+                    {},
                     past_end},
         report_case{"row texts run past the end after four rows",
-                    "imat:$M$O$O 9HydrogenCopper  Iron    Gold    Lead    $O", 5, 4,
+                    "imat:$M$O$O 9HydrogenCopper  Iron    Gold    Lead    $O",
+                    5,
+                    4,
                     {
                         "imat:     Col 1 Col 2 Col 3 Col 4 ",
                         "HydrogenC   -12   -11   -12     3",
@@ -377,14 +380,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "d    Lead    -9    -8    -9   -11",
                     },
                     past_end},
-        report_case{"options not recognised are left to the scanner", "imat:$M$O<", 1, 1,
+        report_case{"options not recognised are left to the scanner",
+                    "imat:$M$O<",
+                    1,
+                    1,
                     {"imat: Col 1 ", "Row 1   -12"},
                     {"$O is only allowed as part of vector or matrix output."}}));
 
 // A matrix too wide for the line: the whole report, nothing of the matrix.
 TEST(Matrix, LineTooShortForOneColumn) {
   const std::vector<double> one = {1.0};
-  lines got = run("$D-130$A", {.rmat = rview(one, 1, 1)}, {.line_len = 128, .lstop = 9});
+  lines got = tt::run({.line_len = 128, .lstop = 9}, "$D-130$A", {.rmat = rview(one, 1, 1)});
   EXPECT_EQ(got, (lines{
                      "",
                      rep('$', 128),
@@ -401,7 +407,7 @@ TEST(Matrix, LineTooShortForOneColumn) {
 }
 
 // Missing matrices: input error 2 naming the directive and the array.
-TEST(Matrix, MissingMatrix) {
+TEST(Matrix, MissingMatrixIsInputError2) {
   struct {
     const char* text;
     const char* detail;
@@ -410,7 +416,7 @@ TEST(Matrix, MissingMatrix) {
       {"$A", "$A used, but the call does not contain rmat"},
   };
   for (const auto& k : cases) {
-    report r = split_report(run(k.text, {}, {.line_len = 75, .lstop = 9}));
+    const tt::report_parts r = tt::read_report(tt::run({.line_len = 75, .lstop = 9}, k.text, {}));
     EXPECT_EQ(r.before, lines{}) << k.text;
     EXPECT_EQ(r.detail, lines{k.detail}) << k.text;
   }

@@ -1,19 +1,15 @@
-// Printing a large matrix allocates nothing: every operator new in this
-// program is counted (under a sanitizer, every allocation).
+// Printing a large matrix allocates nothing: every allocation of this
+// program is counted (heap_count.hpp).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <tably/tably.hpp>
 
-#define TABLY_COUNT_ALLOCATIONS
 #include "heap_count.hpp"
+#include "support.hpp"
 
-using tt::allocations;
+using tt::heap::allocations;
 
 using namespace tably_d_m;
 
@@ -23,19 +19,13 @@ constexpr int32_t big = 1000;
 
 // Counts the allocations of one call that prints a 1000 x 1000 matrix to a
 // null stream, after a first line has set the stream up.
-template <class Data>
-long allocations_of(std::string_view text, const Data& d) {
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  EXPECT_NE(sink, nullptr);
-  attach_unit(6, sink);
+long allocations_of(std::string_view text, const tably_data& d) {
+  tt::null_units null({6});
   tably_ty e;
   tably(e, "warm up");
-  long before = allocations.load();
+  const long before = allocations.load();
   tably(e, text, d);
-  long after = allocations.load();
-  detach_unit(6);
-  std::fclose(sink);
-  return after - before;
+  return allocations.load() - before;
 }
 
 TEST(MatrixAlloc, TheCounterSeesAllocations) {

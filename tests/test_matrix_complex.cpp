@@ -18,15 +18,6 @@ using cplx = std::complex<double>;
 
 namespace {
 
-lines run(std::string_view text, const tably_data& d, int32_t lstop = 3) {
-  tt::capture cap;
-  tably_ty e;
-  e.line_len = 75;
-  e.lstop = lstop;
-  tably(e, text, d);
-  return cap.lines();
-}
-
 // Element (i, j) of the 5 x 10 matrix: real part 1 - G/16, imaginary part
 // G/16, with G = 5(j - 1) + i - 1; stored by columns.
 std::vector<cplx> zdata() {
@@ -41,7 +32,7 @@ std::vector<cplx> zdata() {
 
 TEST(MatrixComplex, FiveByTenWithFiveDigits) {
   const std::vector<cplx> z = zdata();
-  lines got = run("$D5$ZA", {.zmat = matrix_view<cplx>{z.data(), 5, 10}});
+  lines got = tt::run({.line_len = 75}, "$D5$ZA", {.zmat = matrix_view<cplx>{z.data(), 5, 10}});
   ASSERT_EQ(got.size(), 24u);  // blocks of 3, 3, 3 and 1 columns
   const lines block1 = {
       "              Col  1                 Col  2                 Col  3         ",
@@ -72,7 +63,7 @@ TEST(MatrixComplex, ZeroRulesPerPart) {
       {"negative imaginary part present", {{1, -0.0}, {2, -0.5}}, "Row 1 ( 1.000,-.0000) ( 2.000,-.5000)"},
   };
   for (const auto& k : cases) {
-    lines got = run("$D4$ZA", {.zmat = matrix_view<cplx>{k.z.data(), 1, 2}});
+    lines got = tt::run({.line_len = 75}, "$D4$ZA", {.zmat = matrix_view<cplx>{k.z.data(), 1, 2}});
     const std::string field = rep(' ', 5) + "Col 1" + rep(' ', 6);
     EXPECT_EQ(got, (lines{rep(' ', 6) + field + rep(' ', 5) + "Col 2" + rep(' ', 6), k.row})) << k.name;
   }
@@ -80,7 +71,8 @@ TEST(MatrixComplex, ZeroRulesPerPart) {
 
 TEST(MatrixComplex, TransposedWithTextLabels) {
   const std::vector<cplx> z = {{1, 0.5}, {2, 0.5}};  // one column of two rows
-  lines got = run("$D4$ZA$T$O 2ab$O 1x$O", {.zmat = matrix_view<cplx>{z.data(), 2, 1}});
+  lines got = tt::run({.line_len = 75}, "$D4$ZA$T$O 2ab$O 1x$O",
+                      {.zmat = matrix_view<cplx>{z.data(), 2, 1}});
   // Printed as one row of two columns.  The headings need only 3, so both
   // parts get fields of 5 (".5000" without its leading zero), the columns 14
   // with 6 blanks before each heading.
@@ -88,12 +80,11 @@ TEST(MatrixComplex, TransposedWithTextLabels) {
   EXPECT_EQ(got, (lines{rep(' ', 2) + field + field, "x (1.000,.5000) (2.000,.5000)"}));
 }
 
-TEST(MatrixComplex, MissingMatrix) {
-  lines got = run("$ZA", {}, 9);
-  auto it = std::find(got.begin(), got.end(), "All of text");
-  ASSERT_NE(it, got.end());
-  ASSERT_LT(it + 2, got.end());
-  EXPECT_EQ(*(it + 2), "$Z used, but the call does not contain zmat");
+TEST(MatrixComplex, MissingMatrixIsInputError2) {
+  const tt::report_parts r = tt::read_report(tt::run({.line_len = 75, .lstop = 9}, "$ZA"));
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(r.text, "$ZA");
+  EXPECT_EQ(r.detail, lines{"$Z used, but the call does not contain zmat"});
 }
 
 }  // namespace

@@ -21,39 +21,11 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan_v = std::numeric_limits<double>::quiet_NaN();
 
-struct rec {
-  int32_t line_len = 128;
-  int32_t fpprec = 16;
-  int32_t lstop = 3;
-};
+// The arrays of a case; its text stands beside them.
+using data = tt::input;
 
-struct data {
-  std::vector<int32_t> idat;
-  std::vector<double> rdat;
-  std::vector<int32_t> ix;
-  bool has_idat = false, has_rdat = false, has_ix = false;
-};
-
-data I(std::vector<int32_t> v) { return data{std::move(v), {}, {}, true, false, false}; }
-data R(std::vector<double> v) { return data{{}, std::move(v), {}, false, true, false}; }
-
-tably_data view(const data& d) {
-  tably_data t;
-  if (d.has_idat) t.idat = std::span<const int32_t>(d.idat);
-  if (d.has_rdat) t.rdat = std::span<const double>(d.rdat);
-  if (d.has_ix) t.ix = std::span<const int32_t>(d.ix);
-  return t;
-}
-
-lines run(std::string_view text, const data& d, rec r = {}) {
-  tt::capture cap;
-  tably_ty e;
-  e.line_len = r.line_len;
-  e.fpprec = r.fpprec;
-  e.lstop = r.lstop;
-  tably(e, text, view(d));
-  return cap.lines();
-}
+data I(std::vector<int32_t> v) { return {.idat = std::move(v)}; }
+data R(std::vector<double> v) { return {.rdat = std::move(v)}; }
 
 struct line_case {
   const char* name;
@@ -68,7 +40,7 @@ class OneLine : public ::testing::TestWithParam<line_case> {};
 
 TEST_P(OneLine, PrintsExactText) {
   const auto& p = GetParam();
-  EXPECT_EQ(run(p.text, p.d), lines{p.want}) << p.name;
+  EXPECT_EQ(tt::run({}, p.text, p.d.view()), lines{p.want}) << p.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,20 +73,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.|0.|17.1235|-0.1712|4123456.7890|.0003"},
         line_case{"six values, user format and five $G", "$FF8.4$G$G$G$G$G",
                   R({0.0, -0.0, 17.123456789, -0.17123456789, 4123456.789, 0.0003123456789}),
-                  "  0.0000  0.0000 17.1235 -0.1712********  0.0003"}));
+                  "  0.0000  0.0000 17.1235 -0.1712********  0.0003"},
+        // 5e-324: decade -324, fraction 0.69, so a scientific field of
+        // 4 + 4 + 1 characters with a three-digit exponent; 99.95 with 3
+        // decimals: log10 + 0.0005 passes 2, three integer positions; 9.5 with
+        // one digit: the close call gives fixed w 3, d 0 and the tie goes to
+        // the even 10; 0.95 with one digit: fixed w 3, d 1 (the stored value
+        // lies below 0.95); with two digits fixed w 3, d 2 drops the "0";
+        // a negative zero is "0."; 1e16 needs a two-digit exponent.
+        line_case{"extreme values: the smallest double, ties, negative zero",
+                  "$D4$R $D-3$R $D1$R $R $D2$R $D-2$R $D4$R$N",
+                  R({5e-324, 99.95, 9.5, 0.95, 0.95, -0.0, 1e16}),
+                  "4.941-324  99.950 10. 0.9 .95 0. 1.000E+16"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, OneLine,
     ::testing::Values(
         line_case{"narrowest fields", "$I|$I|$I", I({0, -17, 8922}), "0|-17|8922"},
-        line_case{"32-bit extremes", "$I|$I", I({std::numeric_limits<int32_t>::min(),
-                                                std::numeric_limits<int32_t>::max()}),
+        line_case{"32-bit extremes", "$I|$I",
+                  I({std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}),
                   "-2147483648|2147483647"},
-        line_case{"ix by index", "$X|$X2|$X0|$X-3|$X3",
-                  data{{}, {}, {5, -6, 70}, false, false, true}, "5|-6|5|5|70"},
-        line_case{"$X moves no cursor", "$I$X$I", data{{1, 2}, {}, {9}, true, false, true}, "192"},
+        line_case{"ix by index", "$X|$X2|$X0|$X-3|$X3", data{.ix = std::vector<int32_t>{5, -6, 70}},
+                  "5|-6|5|5|70"},
+        line_case{"$X moves no cursor", "$I$X$I",
+                  data{.idat = std::vector<int32_t>{1, 2}, .ix = std::vector<int32_t>{9}}, "192"},
         line_case{"ix extremes", "$X|$X2|$X3",
-                  data{{}, {}, {0, std::numeric_limits<int32_t>::min(), 12}, false, false, true},
+                  data{.ix = std::vector<int32_t>{0, std::numeric_limits<int32_t>::min(), 12}},
                   "0|-2147483648|12"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         line_case{"at least m digits", "$FI5.3|$FI4.2|$FI2.", I({7, -3, 4}), "  007| -03| 4"},
         line_case{"integer too wide", "$FI2|$J", I({123, -9}), "**|-9"},
         line_case{"$J with a count", "$FI4$2J|$J", I({1, 2, 3, 4}), "   1   2   3|   4"},
-        line_case{"the text resumes after the spec", "$FF8.4 r2|$FI3x", data{{7}, {1.5}, {}, true, true, false},
+        line_case{"the text resumes after the spec", "$FF8.4 r2|$FI3x",
+                  data{.idat = std::vector<int32_t>{7}, .rdat = std::vector<double>{1.5}},
                   "  1.5000 r2|  7x"},
         line_case{"scientific", "$FE10.3|$FE9.0|$FE8.1", R({-7.3, 1e5, 1.5e-100}),
                   "-7.300E+00|   1.E+05| 1.5-100"},
@@ -193,13 +178,15 @@ TEST(UserFormats, DoNotOutliveTheCall) {
 // automatic field is placed and the line broken afterwards.
 TEST(LineLength, UserFieldsStartANewLineAutomaticFieldsDoNot) {
   const std::string head = rep('a', 30) + " bbbbbb";  // 37 characters
-  EXPECT_EQ(run(head + "$D4$R", R({3.14159}), {.line_len = 40}), (lines{rep('a', 30), "bbbbbb3.142"}));
-  EXPECT_EQ(run(head + "$FF5.3", R({3.14159}), {.line_len = 40}), (lines{head, "3.142"}));
-  EXPECT_EQ(run(head + "$FI5", I({42}), {.line_len = 40}), (lines{head, "   42"}));
+  EXPECT_EQ(tt::run({.line_len = 40}, head + "$D4$R", R({3.14159}).view()),
+            (lines{rep('a', 30), "bbbbbb3.142"}));
+  EXPECT_EQ(tt::run({.line_len = 40}, head + "$FF5.3", R({3.14159}).view()),
+            (lines{head, "3.142"}));
+  EXPECT_EQ(tt::run({.line_len = 40}, head + "$FI5", I({42}).view()), (lines{head, "   42"}));
   // A field exactly up to the line length stays on the line.
-  EXPECT_EQ(run(head + "$FI3", I({42}), {.line_len = 40}), (lines{head + " 42"}));
+  EXPECT_EQ(tt::run({.line_len = 40}, head + "$FI3", I({42}).view()), (lines{head + " 42"}));
   // Several fields: each one that would pass starts a line.
-  EXPECT_EQ(run("$FI15$4J", I({1, 2, 3, 4, 5}), {.line_len = 40}),
+  EXPECT_EQ(tt::run({.line_len = 40}, "$FI15$4J", I({1, 2, 3, 4, 5}).view()),
             (lines{rep(' ', 14) + "1" + rep(' ', 14) + "2", rep(' ', 14) + "3" + rep(' ', 14) + "4",
                    rep(' ', 14) + "5"}));
 }
@@ -207,15 +194,17 @@ TEST(LineLength, UserFieldsStartANewLineAutomaticFieldsDoNot) {
 // Fields near the end of the 250-character buffer, with a line length of 249:
 // the line so far is emitted first, so no field passes the buffer.
 TEST(LineLength, FieldsNearTheEndOfTheBuffer) {
-  EXPECT_EQ(run(rep('a', 247) + "$D4$R", R({3.14159}), {.line_len = 249}),
+  EXPECT_EQ(tt::run({.line_len = 249}, rep('a', 247) + "$D4$R", R({3.14159}).view()),
             (lines{rep('a', 247), "3.142"}));
-  EXPECT_EQ(run(rep('a', 248) + "$I", I({12345}), {.line_len = 249}), (lines{rep('a', 248), "12345"}));
-  EXPECT_EQ(run(rep('a', 249) + "$I", I({-7}), {.line_len = 249}), (lines{rep('a', 249), "-7"}));
-  EXPECT_EQ(run(rep('a', 246) + "$X", data{{}, {}, {std::numeric_limits<int32_t>::min()}, false, false, true},
-                {.line_len = 249}),
+  EXPECT_EQ(tt::run({.line_len = 249}, rep('a', 248) + "$I", I({12345}).view()),
+            (lines{rep('a', 248), "12345"}));
+  EXPECT_EQ(tt::run({.line_len = 249}, rep('a', 249) + "$I", I({-7}).view()),
+            (lines{rep('a', 249), "-7"}));
+  EXPECT_EQ(tt::run({.line_len = 249}, rep('a', 246) + "$X",
+                    data{.ix = std::vector<int32_t>{std::numeric_limits<int32_t>::min()}}.view()),
             (lines{rep('a', 246), "-2147483648"}));
   // A field that fits the buffer is not moved.
-  EXPECT_EQ(run(rep('a', 244) + "$D4$R", R({3.14159}), {.line_len = 249}),
+  EXPECT_EQ(tt::run({.line_len = 249}, rep('a', 244) + "$D4$R", R({3.14159}).view()),
             (lines{rep('a', 244) + "3.142"}));
 }
 
@@ -223,10 +212,11 @@ TEST(LineLength, FieldsNearTheEndOfTheBuffer) {
 // after the point needs 306 characters.  The line so far is emitted, and the
 // field is written as 250 asterisks, which the line output then breaks.
 TEST(LineLength, FieldsWiderThanTheBuffer) {
-  EXPECT_EQ(run("x=$D-4$R", R({1e300})), (lines{"x=", rep('*', 128), rep('*', 122)}));
-  EXPECT_EQ(run("$D-4$R", R({-1e300}), {.line_len = 249}), (lines{rep('*', 249), "*"}));
+  EXPECT_EQ(tt::run({}, "x=$D-4$R", R({1e300}).view()),
+            (lines{"x=", rep('*', 128), rep('*', 122)}));
+  EXPECT_EQ(tt::run({.line_len = 249}, "$D-4$R", R({-1e300}).view()), (lines{rep('*', 249), "*"}));
   // A user width above 250 is used as 250.
-  lines wide = run("$FF300.2", R({1.5}));
+  lines wide = tt::run({}, "$FF300.2", R({1.5}).view());
   ASSERT_FALSE(wide.empty());
   EXPECT_EQ(wide.back(), "1.50");
   for (const auto& l : wide) EXPECT_LE(l.size(), 128u);
@@ -251,17 +241,13 @@ class InputError : public ::testing::TestWithParam<err_case> {};
 
 TEST_P(InputError, ReportsTheDetail) {
   const auto& p = GetParam();
-  lines out = run(p.text, p.d, {.lstop = 4});
-  std::size_t k = 0;
-  while (k < out.size() && out[k] != "All of text") ++k;
-  ASSERT_LT(k + 2, out.size()) << p.name;
-  EXPECT_EQ(out[k + 1], p.text) << p.name;
-  EXPECT_EQ(out[k + 2], p.detail) << p.name;
+  const lines out = tt::run({.lstop = 4}, p.text, p.d.view());
+  const tt::report_parts r = tt::read_report(out);
+  ASSERT_TRUE(r.found) << p.name;
+  EXPECT_EQ(r.text, p.text) << p.name;
+  EXPECT_EQ(r.detail, lines{p.detail}) << p.name;
   // What was in the buffer: nothing of the failing directive.
-  std::string pending;
-  for (std::size_t i = 0; i + 1 < out.size(); ++i)
-    if (out[i] == "Was getting ready to output:") pending = out[i + 1];
-  EXPECT_EQ(pending, p.pending) << p.name;
+  EXPECT_EQ(r.pending.value_or(""), p.pending) << p.name;
   // The rest of the text is not processed: "tail" appears only where the
   // report quotes the text.
   for (const auto& l : out)
@@ -273,18 +259,30 @@ TEST_P(InputError, ReportsTheDetail) {
 INSTANTIATE_TEST_SUITE_P(
     Scalars, InputError,
     ::testing::Values(
-        err_case{"$I without idat", "$Itail", {}, "$I used, but the call does not contain idat", ""},
-        err_case{"$R without rdat", "$Rtail", I({1}), "$R used, but the call does not contain rdat", ""},
-        err_case{"$X without ix", "$X2tail", I({1}), "$X used, but the call does not contain ix", ""},
-        err_case{"$FI without idat", "$FI3tail", R({1}), "$I used, but the call does not contain idat", ""},
-        err_case{"$FF without rdat", "$FF5.1tail", I({1}), "$R used, but the call does not contain rdat", ""},
-        err_case{"$FE without rdat", "$FE9.2tail", {}, "$R used, but the call does not contain rdat", ""},
-        err_case{"$FD without rdat", "$FDtail", {}, "$R used, but the call does not contain rdat", ""},
-        err_case{"$I beyond idat", "$I $Itail", I({4}), "Requested data is above upper bound 1 of idat", "4 "},
-        err_case{"$I of an empty idat", "$Itail", I({}), "Requested data is above upper bound 0 of idat", ""},
-        err_case{"$R beyond rdat", "$D4$R $Rtail", R({1.5}), "Requested data is above upper bound 1 of rdat",
-                 "1.500 "},
-        err_case{"$X beyond ix", "$X3tail", data{{}, {}, {1, 2}, false, false, true},
+        err_case{
+            "$I without idat", "$Itail", {}, "$I used, but the call does not contain idat", ""},
+        err_case{"$R without rdat", "$Rtail", I({1}), "$R used, but the call does not contain rdat",
+                 ""},
+        err_case{"$X without ix", "$X2tail", I({1}), "$X used, but the call does not contain ix",
+                 ""},
+        err_case{"$FI without idat", "$FI3tail", R({1}),
+                 "$I used, but the call does not contain idat", ""},
+        err_case{"$FF without rdat", "$FF5.1tail", I({1}),
+                 "$R used, but the call does not contain rdat", ""},
+        err_case{"$FE without rdat",
+                 "$FE9.2tail",
+                 {},
+                 "$R used, but the call does not contain rdat",
+                 ""},
+        err_case{
+            "$FD without rdat", "$FDtail", {}, "$R used, but the call does not contain rdat", ""},
+        err_case{"$I beyond idat", "$I $Itail", I({4}),
+                 "Requested data is above upper bound 1 of idat", "4 "},
+        err_case{"$I of an empty idat", "$Itail", I({}),
+                 "Requested data is above upper bound 0 of idat", ""},
+        err_case{"$R beyond rdat", "$D4$R $Rtail", R({1.5}),
+                 "Requested data is above upper bound 1 of rdat", "1.500 "},
+        err_case{"$X beyond ix", "$X3tail", data{.ix = std::vector<int32_t>{1, 2}},
                  "Requested data is above upper bound 2 of ix", ""},
         err_case{"$G asking for more than remain prints none", "$FF5.1$3Gtail", R({1, 2, 3}),
                  "Requested data is above upper bound 3 of rdat", "  1.0"},
@@ -293,19 +291,25 @@ INSTANTIATE_TEST_SUITE_P(
         err_case{"$J asking for more than remain", "$FI2$2Jtail", I({1, 2}),
                  "Requested data is above upper bound 2 of idat", " 1"},
         err_case{"$G with no format", "$Gtail", R({1}), "G used with no format defined", ""},
-        err_case{"$G with no format and no rdat", "$Gtail", {}, "G used with no format defined", ""},
+        err_case{
+            "$G with no format and no rdat", "$Gtail", {}, "G used with no format defined", ""},
         err_case{"$J with no format", "x$2Jtail", I({1, 2}), "J used with no format defined", "x"},
-        err_case{"$J after a real format only", "$FF4.1$Jtail", data{{1}, {1}, {}, true, true, false},
+        err_case{"$J after a real format only", "$FF4.1$Jtail",
+                 data{.idat = std::vector<int32_t>{1}, .rdat = std::vector<double>{1}},
                  "J used with no format defined", " 1.0"},
         err_case{"bad letter after $F", "$FX5tail", R({1}),
                  "Letter following $F must be 'I', 'F', 'E' or 'D'.  You have a X.", ""},
         err_case{"lower-case letter after $F", "$Ff5.1tail", R({1}),
                  "Letter following $F must be 'I', 'F', 'E' or 'D'.  You have a f.", ""},
-        err_case{"width 0", "$FI0tail", I({1}), "Field width for a format statement must be > 0", ""},
-        err_case{"negative width", "$FF-3.1tail", R({1}), "Field width for a format statement must be > 0", ""},
-        err_case{"no width", "$FE.3tail", R({1}), "Field width for a format statement must be > 0", ""},
+        err_case{"width 0", "$FI0tail", I({1}), "Field width for a format statement must be > 0",
+                 ""},
+        err_case{"negative width", "$FF-3.1tail", R({1}),
+                 "Field width for a format statement must be > 0", ""},
+        err_case{"no width", "$FE.3tail", R({1}), "Field width for a format statement must be > 0",
+                 ""},
         err_case{"F without a point", "$FF8tail", R({1}), "Problem with text of user format.", ""},
-        err_case{"E without a point", "$FE8 .2tail", R({1}), "Problem with text of user format.", ""}));
+        err_case{"E without a point", "$FE8 .2tail", R({1}), "Problem with text of user format.",
+                 ""}));
 
 // Specs cut off by the end of the text.
 INSTANTIATE_TEST_SUITE_P(
@@ -319,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An I spec may end the text; it is complete.
 TEST(UserFormats, IntegerSpecMayEndTheText) {
-  EXPECT_EQ(run("$FI4", I({12})), lines{"  12"});
-  EXPECT_EQ(run("$FI4.3", I({12})), lines{" 012"});
-  EXPECT_EQ(run("$FF6.", R({12.5})), lines{"   12."});
+  EXPECT_EQ(tt::run({}, "$FI4", I({12}).view()), lines{"  12"});
+  EXPECT_EQ(tt::run({}, "$FI4.3", I({12}).view()), lines{" 012"});
+  EXPECT_EQ(tt::run({}, "$FF6.", R({12.5}).view()), lines{"   12."});
 }

@@ -11,7 +11,7 @@ using namespace tably_d_m;
 
 namespace {
 
-void put(int32_t unit, const std::string& s) { write_line(unit, s.data(), s.size()); }
+using tt::put;
 
 struct collected {
   std::vector<std::string> lines;
@@ -82,7 +82,8 @@ TEST(Sinks, DetachForgetsASinkAndRestoresTheStandardStreams) {
   detach_unit(7003);
   put(7003, "after the detach");
   EXPECT_EQ(out.lines, std::vector<std::string>{"to unit 6"});
-  EXPECT_EQ(err.lines, tb::cat({tb::message(tb::header("Undefined", 3, 4, 0), {"to unit 0"}), {"after the detach"}}));
+  EXPECT_EQ(err.lines, tt::cat({tt::message(tt::header("Undefined", 3, 4, 0), {"to unit 0"}),
+                                {"after the detach"}}));
   EXPECT_EQ(other.lines, std::vector<std::string>{"to the sink"});
   EXPECT_EQ(unit_stream(6), nullptr);  // a sink has no stream
   detach_unit(6);

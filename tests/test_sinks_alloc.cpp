@@ -5,7 +5,6 @@
 
 #include <tably/tably.hpp>
 
-#define TABLY_COUNT_ALLOCATIONS
 #include "heap_count.hpp"
 
 using namespace tably_d_m;
@@ -31,9 +30,9 @@ TEST(SinksAlloc, LinesToSinksAllocateNothing) {
   };
   calls();  // warm-up
   lines = 0;
-  const long before = tt::allocations.load();
+  const long before = tt::heap::allocations.load();
   for (int k = 0; k < 5000; ++k) calls();
-  EXPECT_EQ(tt::allocations.load() - before, 0);
+  EXPECT_EQ(tt::heap::allocations.load() - before, 0);
   EXPECT_EQ(lines, 5000 * 8);
   for (int32_t u : {6, 0, 7200}) detach_unit(u);
 }

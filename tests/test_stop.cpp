@@ -15,9 +15,8 @@
 #include "test_binding.hpp"
 
 using namespace tably_d_m;
-using tb::cat;
-using tb::header;
-using tb::message;
+using tt::cat;
+using tt::header;
 
 namespace {
 
@@ -47,7 +46,7 @@ class handler_scope {
   stop_handler before_;
 };
 
-const std::string final_line = "$$$$ Fatal error -- Program stopped. " + tt::rep('$', 91);
+using tt::final_line;
 
 // A record stopped by a handler that returned is as after $B.
 void expect_settled(const tably_ty& e) {
@@ -71,13 +70,14 @@ TEST(StopHandler, FatalMessageAndInputErrorReachTheHandlerAndTheCallReturns) {
        {99, 3},
        // The rule and the final line after the body are as long as the line
        // length in force, 60.
-       {"", tb::rule, header("my", 5, 6, 99), "Fatal error called with what = 3.",
-        "There have been no errors prior to this one.", "$$$$ Fatal error -- Program stopped. " + tt::rep('$', 23)},
+       {"", tt::rule(), header("my", 5, 6, 99), "Fatal error called with what = 3.",
+        "There have been no errors prior to this one.",
+        "$$$$ Fatal error -- Program stopped. " + tt::rep('$', 23)},
        {5, 6, 99, "my solver"}},  // the handler has the whole name, the header up to a blank
       {"input error",
        "Value $q",
        {},
-       {"", "", "Was getting ready to output:", "Value ", "", tb::rule, header("my", 4, 8, 0),
+       {"", "", "Was getting ready to output:", "Value ", "", tt::rule(), header("my", 4, 8, 0),
         "Error in inputs to tably.  The offending input text is near the end of:", "\"Value $q\"",
         "All of text", "Value $q", "Following a $, must be A-Z, y, 0-9 or a $.  You have a q.",
         "There have been no errors prior to this one.", final_line},
@@ -154,18 +154,6 @@ struct thrown_stop {
 
 void throw_stop(const stop_info& s) { throw thrown_stop{s.stop_level}; }
 
-dtably_ty c_record(const char* name) {
-  static const bool ready = [] {
-    allocate_dtably_interface(100, 2);
-    return true;
-  }();
-  (void)ready;
-  dtably_ty e;
-  get_dtably_defaults(&e);
-  std::strcpy(e.ename, name);
-  return e;
-}
-
 // The bridge's lock is free (the handler and later calls can take it).
 bool bridge_lock_is_free() {
   if (!dtablycall_m::bridge_lock().try_lock()) return false;
@@ -182,7 +170,7 @@ TEST(StopHandler, AThrowingHandlerLeavesEverythingUsable) {
   tably(e, "After the throw.$N");
   EXPECT_EQ(cap.lines().back(), "After the throw.");
 
-  dtably_ty c = c_record("c side");
+  dtably_ty c = tb::record("c side");
   bool caught = false;
   try {
     dtably(&c, "$E99Fatal from C.", 0);
@@ -213,14 +201,15 @@ void print_from_handler(const stop_info& s) {
 TEST(StopHandler, BindingCallsTheHandlerOutsideItsLockWithTheRecordUpdated) {
   handler_scope h(print_from_handler);
   tt::capture cap;
-  dtably_ty c = c_record("cside");
+  dtably_ty c = tb::record("cside");
   c.kdf = 5;  // the stop sets it back to fpprec
   watched = &c;
   dtably(&c, "$E56Fatal.", 0);
   EXPECT_TRUE(lock_free_in_handler);
   EXPECT_EQ(kdf_seen, 16);
   EXPECT_EQ(stops, (std::vector<seen_stop>{{5, 6, 0, "cside"}}));
-  EXPECT_EQ(cap.lines(), cat({tb::fatal(header("cside", 5, 6, 0), {"Fatal."}), {"Printed by the handler."}}));
+  EXPECT_EQ(cap.lines(),
+            cat({tt::fatal(header("cside", 5, 6, 0), {"Fatal."}), {"Printed by the handler."}}));
   dtably(&c, "$E34Next.", 0);
   EXPECT_EQ(c.errcnt, 1);
 }
@@ -247,7 +236,7 @@ TEST(StopHandler, BindingReportsThatStopReachTheHandler) {
     SCOPED_TRACE(k.what);
     handler_scope h;
     tt::capture cap;
-    dtably_ty c = c_record("caller");
+    dtably_ty c = tb::record("caller");
     k.call(&c);
     EXPECT_EQ(stops, std::vector<seen_stop>{k.want});
     EXPECT_EQ(cap.lines().back(), final_line);
@@ -280,7 +269,7 @@ TEST(StopHandler, SetReturnsThePreviousHandlerAndNullRestoresTheDefaultExit) {
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.lines, tb::fatal(header("Undefined", 5, 6, 0), {"Fatal."}));
+  EXPECT_EQ(r.lines, tt::fatal(header("Undefined", 5, 6, 0), {"Fatal."}));
 }
 
 // The default exit runs the program's atexit handlers, which may print
@@ -292,8 +281,8 @@ TEST(StopHandler, DefaultExitLetsAtexitHandlersCallDtably) {
   const auto started = std::chrono::steady_clock::now();
   auto r = tt::run_in_child([] {
     alarm(5);  // a hang ends the child by a signal
-    static dtably_ty e = c_record("cttably");
-    static dtably_ty last = c_record("bye");
+    static dtably_ty e = tb::record("cttably");
+    static dtably_ty last = tb::record("bye");
     at_exit_record = &last;
     std::atexit(bye);
     dtably(&e, "$E45 fatal$N", 0);
@@ -302,7 +291,8 @@ TEST(StopHandler, DefaultExitLetsAtexitHandlersCallDtably) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_LT(took, std::chrono::seconds(1));
-  EXPECT_EQ(r.lines, cat({tb::fatal(header("cttably", 4, 5, 0), {" fatal"}), {"Final summary from atexit."}}));
+  EXPECT_EQ(r.lines, cat({tt::fatal(header("cttably", 4, 5, 0), {" fatal"}),
+                          {"Final summary from atexit."}}));
 }
 
 }  // namespace

@@ -15,41 +15,8 @@ using tt::rep;
 
 namespace {
 
-// Right-justifies s in a field of w characters.
-std::string rj(const std::string& s, int w) { return rep(' ', w - static_cast<int>(s.size())) + s; }
-
-lines cat(std::initializer_list<lines> parts) {
-  lines out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// A record whose input errors do not stop the program.
-tably_ty record(int32_t line_len, int32_t fpprec = 16) {
-  tably_ty e;
-  e.line_len = line_len;
-  e.fpprec = fpprec;
-  e.lstop = 4;
-  return e;
-}
-
-// The input-error report on unit 6 for a record named "Undefined" with
-// lstop 4: the pending line, the engine's message, the excerpt, the text,
-// the detail, and the closing rule.  At line length 40 the message body is
-// broken before the blank after "offending".
-lines report(const std::optional<std::string>& pending, const std::string& excerpt,
-             const std::string& text, const std::string& detail, int line_len = 128) {
-  lines out;
-  if (pending) out = {"", "", "Was getting ready to output:", *pending};
-  lines body = {"Error in inputs to tably.  The offending input text is near the end of:"};
-  if (line_len == 40) body = {"Error in inputs to tably.  The offending", "input text is near the end of:"};
-  lines rest = {"", rep('$', line_len), "Undefined reports error: Stop level=4 Print level=8 Error index=0"};
-  rest.insert(rest.end(), body.begin(), body.end());
-  lines tail = {"\"" + excerpt + "\"", "All of text", text, detail, rep('$', line_len), ""};
-  rest.insert(rest.end(), tail.begin(), tail.end());
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
-}
+using tt::cat;
+using tt::rj;
 
 // The table of the line-length-40 example: label column 4, five columns of 10.
 const std::string abcde_heading = "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|";
@@ -69,9 +36,9 @@ std::string de(const std::string& label, int n) {
   return s;
 }
 
-TEST(Table, ExampleAtLineLength40) {
+TEST(Table, FiveColumnsInTwoSectionsAtLineLength40) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   EXPECT_EQ(cap.lines(), lines{abc("N", 0)}) << "the heading's first section appears at once";
   EXPECT_EQ(e.lentry, -3);
@@ -101,7 +68,7 @@ TEST(Table, ExampleAtLineLength40) {
 // The last row and $B in one call: the row is cut into its sections first.
 TEST(Table, RowEndedByBInTheSameCall) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, abcde_row(2) + "$B");
@@ -126,7 +93,7 @@ class Heading : public ::testing::TestWithParam<heading_case> {};
 TEST_P(Heading, LaysOutColumnsAndSections) {
   const auto& p = GetParam();
   tt::capture cap;
-  tably_ty e = record(p.line_len, p.fpprec);
+  tably_ty e = tt::record_with({.line_len = p.line_len, .fpprec = p.fpprec, .lstop = 4});
   tably(e, p.text);
   EXPECT_EQ(cap.lines(), p.at_once);
   EXPECT_EQ(std::vector<int32_t>(e.tbrk, e.tbrk + 7), p.tbrk);
@@ -171,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Table, HeadingTooShortPrintsNothing) {
   tt::capture cap;
-  tably_ty e = record(128);
+  tably_ty e = tt::record_with({.line_len = 128, .lstop = 4});
   tably(e, "$H|4RN|");  // five characters after H
   EXPECT_EQ(cap.lines(), lines{});
   EXPECT_EQ(e.lentry, 1);
@@ -191,7 +158,7 @@ TEST(Table, RepeatedHeadingColumns) {
                             rep_case{0, "   N    x    y"}, rep_case{-2, "   N    x    y"},
                             rep_case{INT32_MIN, "   N    x    y"}}) {
     tt::capture cap;
-    tably_ty e = record(128);
+    tably_ty e = tt::record_with({.line_len = 128, .lstop = 4});
     const int32_t ix[] = {r.times};
     tably(e, text, {.ix = ix});
     EXPECT_EQ(cap.lines(), lines{r.want}) << r.times;
@@ -214,7 +181,7 @@ std::string pair_line(const std::string& label, int first, const std::string& su
 
 TEST(Table, SixSectionsAreAccepted) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, six_section_heading(12));
   EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)), (std::vector<int32_t>{4, 40, 40, 40, 40, 40, 40}));
   EXPECT_EQ(e.brk_lines, 5);
@@ -233,11 +200,12 @@ TEST(Table, SixSectionsAreAccepted) {
 // A heading whose thirteenth column would open a seventh section.
 TEST(Table, SeventhSectionIsTooLong) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   const std::string text = six_section_heading(13);
   tably(e, text);
   EXPECT_EQ(cap.lines(), cat({{pair_line("N", 0, "")},
-                              report("   Nm|", text.substr(text.size() - 41), text, "$H table is way too long", 40)}));
+                              tt::input_error_report("   Nm|", text.substr(text.size() - 41), text,
+                                                     {"$H table is way too long"}, 40)}));
   EXPECT_EQ(e.lentry, 1);
   EXPECT_EQ(e.sunit, 0);
   EXPECT_EQ(e.errcnt, 1000001);
@@ -247,7 +215,7 @@ TEST(Table, SeventhSectionIsTooLong) {
 // rest on the sixth section's line.
 TEST(Table, RowPastTheSixthSectionStaysOnIt) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, six_section_heading(12));
   std::string row = "   1";
   for (int k = 0; k < 12; ++k) row += rj(std::string(1, static_cast<char>('a' + k)) + "1", 18);
@@ -281,9 +249,10 @@ class HeadingError : public ::testing::TestWithParam<error_case> {};
 TEST_P(HeadingError, IsReported) {
   const auto& p = GetParam();
   tt::capture cap;
-  tably_ty e = record(128);
+  tably_ty e = tt::record_with({.line_len = 128, .lstop = 4});
   tably(e, p.text);
-  EXPECT_EQ(cap.lines(), cat({p.before, report(p.pending, p.excerpt, p.text, p.detail)}));
+  EXPECT_EQ(cap.lines(),
+            cat({p.before, tt::input_error_report(p.pending, p.excerpt, p.text, {p.detail})}));
   EXPECT_EQ(e.lentry, 1) << "the table is over";
   EXPECT_EQ(e.sunit, 0);
   // The record prints ordinary text again.
@@ -323,21 +292,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Table, HeadingInARowIsAnError) {
   tt::capture cap;
-  tably_ty e = record(128);
+  tably_ty e = tt::record_with({.line_len = 128, .lstop = 4});
   tably(e, "$H|4RN|10Ra|");
   tably(e, "   1$H|4RN|");
   // The table is finished first: the row's text so far is its last line.
   EXPECT_EQ(cap.lines(),
             cat({{"   N         a", "   1"},
-                 report(std::nullopt, "   1$H|4", "   1$H|4RN|",
-                        "Are you starting a table without ending a previous one with $B?")}));
+                 tt::input_error_report(
+                     std::nullopt, "   1$H|4", "   1$H|4RN|",
+                     {"Are you starting a table without ending a previous one with $B?"})}));
   EXPECT_EQ(e.lentry, 1);
 }
 
 // $E in a table ends it: the held-back sections come before the message.
 TEST(Table, ErrorMessageFinishesTheTable) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "$E04Message body");
@@ -357,7 +327,7 @@ TEST(Table, HeldBackLinesStayAlignedByRow) {
     return s;
   };
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, "$H|4RN|15Ra|15Rb|15Rc|15Rd|15Re|15Rf|");
   EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 4)), (std::vector<int32_t>{4, 34, 34, 34}));
   tably(e, cols("1", "abcdef", 1));
@@ -378,7 +348,7 @@ TEST(Table, HeldBackLinesStayAlignedByRow) {
 // held-back lines.
 TEST(Table, ShortLastRowGetsBlankHeldBackLines) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "   2        a2$B");
@@ -390,7 +360,7 @@ TEST(Table, ShortLastRowGetsBlankHeldBackLines) {
 // held-back lines and does not shift the rows after it.
 TEST(Table, ShortRowInItsOwnCallKeepsLaterRowsAligned) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "   2        a2");
@@ -404,7 +374,7 @@ TEST(Table, ShortRowInItsOwnCallKeepsLaterRowsAligned) {
 // held-back line, and the text after it is a row of its own.
 TEST(Table, NewLineInARowKeepsTheBlocksAligned) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "   2        a2$N" + abcde_row(3));
@@ -418,7 +388,7 @@ TEST(Table, NewLineInARowKeepsTheBlocksAligned) {
 // printed in that section's block.
 TEST(Table, NewLineInAHeldBackSectionKeepsBothLines) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, abcde_heading);
   tably(e, "   1        a1        b1        c1        d1$N        e1");
   tably(e, "$B");
@@ -430,7 +400,7 @@ TEST(Table, NewLineInAHeldBackSectionKeepsBothLines) {
 // no store; the next table starts from an empty store.
 TEST(Table, EachTableStartsWithAnEmptyStore) {
   tt::capture cap;
-  tably_ty e = record(40);
+  tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, "$H|4RN|10Ra|");
   tably(e, "   1        a1 and more text beyond the table");
   EXPECT_EQ(e.brk_lines, 0);
@@ -457,9 +427,123 @@ TEST(Table, HeadingErrorStopsWithDefaultThresholds) {
   EXPECT_EQ(r.lines.back(), "$$$$ Fatal error -- Program stopped. " + rep('$', 91));
 }
 
-}  // namespace
+// The tables of the demonstration program in the style of an integration
+// program's output, at line length 75: headings with a column wider than a
+// section and with repeated columns, and rows printed with user formats.
+const char* const kova3 =
+    "$H|5RI|3RKQ|3RLI|8CE|8CEI|8CEPS|CF|44CHigh Order Predicted Differences|9C "
+    "Rnoise|10CStiff|13CBeta|";
+const char* const kova4 = "$FI5$2FI3$3FE8.1$FD$4FE11.3$FE9.1$FE10.2$FE13.5";
+const char* const kova5 =
+    "$H|5RI|3RKQ|3RLI|8CE|8CEI|8CEPS|CF$Y|11CD$I$y|9C Rnoise|10CStiff|13CBeta|";
+const char* const kova6 = "$FI5$2FI3$3FE8.1$FD$Y$FE11.3$y$FE9.1$FE10.2$FE13.5";
 
-namespace {
+tably_ty integration_record() {
+  tably_ty e;
+  set_ename(e, "cttably");
+  e.line_len = 75;
+  return e;
+}
+
+struct integration_row {
+  std::vector<int32_t> idat;
+  std::vector<double> rdat;
+};
+
+// Calls 26 to 30: the heading with a 44-character column, three rows, $B.
+TEST(Table, WideColumnInASectionOfItsOwnWithUserFormatRows) {
+  tt::capture cap;
+  tably_ty e = integration_record();
+  tably(e, kova3);
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)),
+            (std::vector<int32_t>{5, 59, 68, 18, 0, 0, 0}));
+  EXPECT_EQ(e.brk_lines, 2);
+  const integration_row rows[] = {{{1, 6, 1},
+                                   {0.0071, 1.0, 1e-09, 0.99332068, 2.392e-06, -2.223e-08,
+                                    -8.231e-09, -3.193e-09, 1.1e-08, 0.0, 4.36246}},
+                                  {{2, 7, 1},
+                                   {0.00028, 0.0081, 1e-09, -0.093828367, -1.307e-07, 1.103e-09,
+                                    2.654e-10, 2.654e-10, 4.4e-09, 0.0, 6.09012}},
+                                  {{3, 7, 1},
+                                   {0.00024, 0.0069, 1e-09, -0.047748202, -9.342e-08, 8.125e-10,
+                                    2.265e-10, 2.265e-10, 7.3e-09, 0.0, 6.09012}}};
+  for (const integration_row& r : rows) tably(e, kova4, {.idat = r.idat, .rdat = r.rdat});
+  const lines first = {"    I KQ LI    E      EI      EPS              F           ",
+                       "    1  6  1 7.1E-03 1.0E+00 1.0E-09  9.9332067999999996E-01",
+                       "    2  7  1 2.8E-04 8.1E-03 1.0E-09 -9.3828366999999996E-02",
+                       "    3  7  1 2.4E-04 6.9E-03 1.0E-09 -4.7748201999999997E-02"};
+  EXPECT_EQ(cap.lines(), first);
+  tably(e, "$B");
+  lines all = first;
+  for (const char* s :
+       {"    I      High Order Predicted Differences        Rnoise    Stiff  ",
+        "    1  2.392E-06 -2.223E-08 -8.231E-09 -3.193E-09  1.1E-08  0.00E+00",
+        "    2 -1.307E-07  1.103E-09  2.654E-10  2.654E-10  4.4E-09  0.00E+00",
+        "    3 -9.342E-08  8.125E-10  2.265E-10  2.265E-10  7.3E-09  0.00E+00",
+        "    I     Beta    ", "    1  4.36246E+00", "    2  6.09012E+00", "    3  6.09012E+00"})
+    all.push_back(s);
+  EXPECT_EQ(cap.lines(), all);
+  EXPECT_EQ(e.errcnt, 0) << "no input error";
+  EXPECT_EQ(e.lentry, 1);
+}
+
+// Calls 34 to 38: the heading repeats the column "D$I" ix(1) = 4 times, the
+// rows repeat their field with $Y...$y.
+TEST(Table, RepeatedColumnsInTheHeadingAndTheRows) {
+  tt::capture cap;
+  tably_ty e = integration_record();
+  const int32_t ix[] = {4};
+  const int32_t idat[] = {6, 7, 8, 9};
+  tably(e, kova5, {.idat = idat, .ix = ix});
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)),
+            (std::vector<int32_t>{5, 70, 70, 0, 0, 0, 0}));
+  EXPECT_EQ(e.brk_lines, 1);
+  const integration_row rows[] = {{{1, 7, 0},
+                                   {0.0051, 0.073, 1e-09, 0.98817022, -8.535e-08, -2.466e-08,
+                                    4.624e-09, 4.624e-09, 9.3e-09, 0.0, 3.5572}},
+                                  {{2, 7, 0},
+                                   {0.0026, 0.037, 1e-09, -0.12463414, -3.498e-07, 6.896e-09,
+                                    2.973e-09, 1.733e-09, 3e-08, 0.0, 3.5572}},
+                                  {{3, 7, 0},
+                                   {0.0015, 0.021, 1e-09, -0.063317119, -2.503e-07, 4.775e-09,
+                                    1.885e-09, 8.272e-10, 3.4e-08, 0.0, 3.5572}}};
+  for (const integration_row& r : rows) tably(e, kova6, {.idat = r.idat, .rdat = r.rdat, .ix = ix});
+  tably(e, "$B");
+  EXPECT_EQ(cap.lines(),
+            (lines{"    I KQ LI    E      EI      EPS              F                D6    ",
+                   "    1  7  0 5.1E-03 7.3E-02 1.0E-09  9.8817021999999999E-01 -8.535E-08",
+                   "    2  7  0 2.6E-03 3.7E-02 1.0E-09 -1.2463414000000000E-01 -3.498E-07",
+                   "    3  7  0 1.5E-03 2.1E-02 1.0E-09 -6.3317119000000005E-02 -2.503E-07",
+                   "    I     D7         D8         D9      Rnoise    Stiff       Beta    ",
+                   "    1 -2.466E-08  4.624E-09  4.624E-09  9.3E-09  0.00E+00  3.55720E+00",
+                   "    2  6.896E-09  2.973E-09  1.733E-09  3.0E-08  0.00E+00  3.55720E+00",
+                   "    3  4.775E-09  1.885E-09  8.272E-10  3.4E-08  0.00E+00  3.55720E+00"}));
+  EXPECT_EQ(e.errcnt, 0) << "no input error";
+}
+
+// A heading column whose text holds directives that write lines of their own
+// ($V, $A): a section emitted on the way moved the column's start before
+// the buffer, and laying the column out read and wrote outside it (seen
+// under AddressSanitizer).  The heading stays within the buffer and the
+// record works on afterwards.
+TEST(Table, HeadingColumnWithLineWritingDirectivesStaysInTheBuffer) {
+  const double rdat[] = {1.5, -2.25, 3.0};
+  const double rmat[] = {1, 2, 3, 4};
+  const int32_t ix[] = {1};
+  tt::capture cap;
+  tably_ty e;
+  tably(e, "$H|RI|CE|C$Vabcdef$y$A|",
+        {.rdat = std::span<const double>(rdat),
+         .rmat = matrix_view<double>{rmat, 2, 2},
+         .ix = std::span<const int32_t>(ix)});
+  tably(e, "$B");
+  for (const std::string& l : cap.lines()) EXPECT_LE(l.size(), 250u);
+  tably(e, "after the table$N");
+  const lines out = cap.lines();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "after the table");
+  EXPECT_EQ(e.lentry, 1);
+}
 
 // $H at the start of a line inside an open error message starts no table:
 // the message keeps its levels and is closed as usual.

@@ -17,7 +17,7 @@ using tt::rep;
 
 namespace {
 
-std::string rj(const std::string& s, int w) { return rep(' ', w - static_cast<int>(s.size())) + s; }
+using tt::rj;
 
 std::string rstrip(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();

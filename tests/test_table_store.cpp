@@ -18,7 +18,7 @@ using tt::rep;
 
 namespace {
 
-std::string rj(const std::string& s, int w) { return rep(' ', w - static_cast<int>(s.size())) + s; }
+using tt::rj;
 
 // Label column 4 and five columns of 10 at line length 40: section 1 holds
 // N, a, b, c (34 wide), section 2 holds N, d, e (24 wide).
@@ -38,18 +38,14 @@ std::string part(int n, int section, const std::string& tag = "") {
   return s;
 }
 
-tably_ty record() {
-  tably_ty e;
-  e.line_len = 40;
-  e.lstop = 4;  // input errors do not stop the program
-  return e;
-}
+// Records at line length 40 whose input errors do not stop the program.
+const tt::settings at40{.line_len = 40, .lstop = 4};
 
 // Two records in one thread, their rows interleaved: each table's blocks
 // hold its own rows only, in order.
 TEST(TableStore, TablesOnTwoRecordsKeepTheirOwnLines) {
   tt::capture cap;
-  tably_ty x = record(), y = record();
+  tably_ty x = tt::record_with(at40), y = tt::record_with(at40);
   cap.add_unit(21);
   x.munit = 21;
   tably(x, heading);
@@ -75,7 +71,7 @@ TEST(TableStore, TablesOnTwoRecordsKeepTheirOwnLines) {
 // units (256 besides 0 and 6), leave files and other tables alone.
 TEST(TableStore, AbandonedTablesDoNotBlockUnitsOrTables) {
   tt::capture cap;
-  std::vector<tably_ty> abandoned(300, record());
+  std::vector<tably_ty> abandoned(300, tt::record_with(at40));
   for (tably_ty& e : abandoned) {
     tably(e, heading);
     tably(e, row(1));
@@ -88,7 +84,7 @@ TEST(TableStore, AbandonedTablesDoNotBlockUnitsOrTables) {
   ASSERT_NE(u, 0) << "status " << status;
   EXPECT_EQ(status, 0);
 
-  tably_ty e = record();
+  tably_ty e = tt::record_with(at40);
   e.munit = u;
   tably(e, heading);
   tably(e, row(1));
@@ -107,7 +103,7 @@ TEST(TableStore, AbandonedTablesDoNotBlockUnitsOrTables) {
 // section go to the unit, not into the store.
 TEST(TableStore, AUnitWithTheStoresNumberStaysApart) {
   tt::capture cap;
-  tably_ty e = record();
+  tably_ty e = tt::record_with(at40);
   tably(e, heading);
   const int32_t s = e.sunit;
   ASSERT_NE(s, 0);
@@ -130,7 +126,7 @@ TEST(TableStore, AllStoresInUseIsReported) {
     std::FILE* out = unit_stream(6);
     std::FILE* null = std::fopen("/dev/null", "w");
     attach_unit(6, null);
-    std::vector<tably_ty> tables(max_stores + 1, record());
+    std::vector<tably_ty> tables(max_stores + 1, tt::record_with(at40));
     std::size_t n = 0;
     while (n < tables.size()) {
       tably(tables[n], heading);
@@ -139,7 +135,7 @@ TEST(TableStore, AllStoresInUseIsReported) {
     }
     attach_unit(6, out);
     std::fprintf(out, "%zu tables open\n", n);
-    tably_ty last = record();
+    tably_ty last = tt::record_with(at40);
     tably(last, heading);  // reported: no store to be had
     std::fprintf(out, "errcnt %d\n", static_cast<int>(last.errcnt));
     tably(tables[0], row(1));

@@ -9,23 +9,12 @@
 #include "test_binding.hpp"
 
 using namespace tably_d_m;
-using tb::header;
-using tb::message;
+using tt::header;
+using tt::message;
 
 namespace {
 
-void put(int32_t unit, const std::string& s) { write_line(unit, s.data(), s.size()); }
-
-dtably_ty c_record() {
-  static const bool ready = [] {
-    allocate_dtably_interface(10, 1);
-    return true;
-  }();
-  (void)ready;
-  dtably_ty e;
-  get_dtably_defaults(&e);
-  return e;
-}
+using tt::put;
 
 // Streams of the test's own, released at the end.
 struct streams {
@@ -108,7 +97,7 @@ TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
   // on (with the handler returning) and the record's units are unchanged.
   static int stops = 0;
   const stop_handler before = set_stop_handler([](const stop_info&) { ++stops; });
-  dtably_ty e = c_record();
+  dtably_ty e = tb::record();
   open_dtably_files(&e, 1, path.c_str());
   set_stop_handler(before);
   EXPECT_EQ(stops, 1);
@@ -181,7 +170,7 @@ TEST(UnitErrors, FullDiskIsReportedByUnitErrorAndClose) {
 // C2 with the status of the full disk, and the program goes on.
 TEST(UnitErrors, CloseOfAFullFileGivesC2) {
   auto r = tt::run_in_child([] {
-    dtably_ty e = c_record();
+    dtably_ty e = tb::record();
     open_dtably_files(&e, 1, "/dev/full");
     for (int k = 0; k < 3; ++k) dtably(&e, "A line for the full disk.", 0);
     tb::note("unit error %d", dtably_unit_error(e.munit));
@@ -190,9 +179,10 @@ TEST(UnitErrors, CloseOfAFullFileGivesC2) {
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 77);
-  EXPECT_EQ(r.lines, tb::cat({{"unit error " + std::to_string(ENOSPC)},
+  EXPECT_EQ(r.lines, tt::cat({{"unit error " + std::to_string(ENOSPC)},
                               message(header("close_dtably_files", 3, 6, 10),
-                                      {"Close of file failed for message unit. Stat=" + std::to_string(ENOSPC) + "."}),
+                                      {"Close of file failed for message unit. Stat=" +
+                                       std::to_string(ENOSPC) + "."}),
                               {"goes on"}}));
 }
 

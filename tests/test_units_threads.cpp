@@ -16,21 +16,9 @@ using namespace tably_d_m;
 
 namespace {
 
-void put(int32_t unit, const std::string& s) { write_line(unit, s.data(), s.size()); }
+using tt::put;
 
-// Runs fn(t) in n threads that start together.
-template <class F>
-void in_threads(int n, F fn) {
-  std::atomic<int> ready{0};
-  std::vector<std::thread> pool;
-  for (int t = 0; t < n; ++t)
-    pool.emplace_back([&, t] {
-      ready.fetch_add(1);
-      while (ready.load() < n) std::this_thread::yield();
-      fn(t);
-    });
-  for (auto& th : pool) th.join();
-}
+using tt::in_threads;
 
 // Row r of table k of thread t: the label, then five cells, each at most
 // 10 characters and right-justified in its column.

@@ -56,13 +56,6 @@ std::string without_blanks(const std::string& s) {
   return t;
 }
 
-tably_ty record(int32_t line_len) {
-  tably_ty e;
-  e.line_len = line_len;
-  e.lstop = 4;  // input errors do not stop the program
-  return e;
-}
-
 struct cut_case {
   const char* name;
   int32_t line_len;
@@ -78,7 +71,7 @@ class Cut : public ::testing::TestWithParam<cut_case> {};
 TEST_P(Cut, FallsBetweenCharacters) {
   const auto& p = GetParam();
   tt::capture cap;
-  tably_ty e = record(p.line_len);
+  tably_ty e = tt::record_with({.line_len = p.line_len, .lstop = 4});
   if (p.ptext.empty())
     tably(e, p.text);
   else
@@ -113,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 // next section, after the label column.
 TEST(Utf8, SectionBreakInsideACharacter) {
   tt::capture cap;
-  tably_ty e = record(20);
+  tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
   tably(e, "$H|4RN|10Ra|10Rb|");  // sections of 14 and 14 bytes
   tably(e, "   1aaaaaaaaa°bbb");   // ° takes bytes 14 and 15, across the break
   tably(e, "   2        a2        b2");
@@ -126,7 +119,7 @@ TEST(Utf8, SectionBreakInsideACharacter) {
 // later sections; the first section shows it whole.
 TEST(Utf8, LabelColumnEndingInsideACharacter) {
   tt::capture cap;
-  tably_ty e = record(20);
+  tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
   tably(e, "$H|4RN|10Ra|10Rb|");
   tably(e, "abc°       a1        b1");  // ° takes bytes 4 and 5, the label column 4
   tably(e, "$B");
@@ -163,7 +156,7 @@ TEST(Utf8, ExcerptBetweenCharacters) {
   for (const excerpt_case& x : {excerpt_case{times("Δ", 30) + "$q", times("Δ", 19) + "$q"},
                                 excerpt_case{"$q€x", "$q"}}) {
     tt::capture cap;
-    tably_ty e = record(40);
+    tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
     tably(e, x.text);
     const lines out = cap.lines();
     EXPECT_TRUE(tt::contains_in_order(out, {"\"" + x.excerpt + "\"", "All of text", x.text})) << tt::join(out);
@@ -174,7 +167,7 @@ TEST(Utf8, ExcerptBetweenCharacters) {
 // bytes into a €, which goes whole to the row's next line.
 TEST(Utf8, RowPastTheBufferInTheLastSection) {
   tt::capture cap;
-  tably_ty e = record(128);
+  tably_ty e = tt::record_with({.line_len = 128, .lstop = 4});
   tably(e, "$H|4RN|10Ra|");
   tably(e, "   1x" + times("€", 100));  // 250 bytes end after 81 € and 2 bytes
   tably(e, "$B");
@@ -202,7 +195,7 @@ TEST(Utf8, RandomTextsAtEveryLineLength) {
     for (int sample = 0; sample < 40; ++sample) {
       const std::string text = random_text(rng, std::uniform_int_distribution<int>(1, 120)(rng));
       tt::capture cap;
-      tably_ty e = record(len);
+      tably_ty e = tt::record_with({.line_len = len, .lstop = 4});
       tably(e, text);
       const lines out = cap.lines();
       std::string joined;
@@ -236,7 +229,7 @@ TEST(Utf8, RandomTableRows) {
       heading += std::to_string(width) + "CRL"[pick(0, 2)] + head + "|";
     }
     tt::capture cap;
-    tably_ty e = record(len);
+    tably_ty e = tt::record_with({.line_len = len, .lstop = 4});
     tably(e, heading);
     if (e.lentry != -3) continue;  // a layout the table cannot take
     ++tables;

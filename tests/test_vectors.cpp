@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,39 +18,12 @@ using tt::join;
 
 namespace {
 
-struct input {
-  int line_len = 75;
-  int digits = 16;  // fpprec, so kdf from the first call on
-  std::string text;
-  std::optional<std::vector<double>> r;
-  std::optional<std::vector<int32_t>> i;
-};
-
-lines_t run(const input& in, int lstop = 3) {
-  tt::capture cap;
-  tably_ty e;
-  e.line_len = in.line_len;
-  e.fpprec = in.digits;
-  e.lstop = lstop;
-  tably_data d;
-  if (in.r) d.rdat = std::span<const double>(*in.r);
-  if (in.i) d.idat = std::span<const int32_t>(*in.i);
-  tably(e, in.text, d);
-  return cap.lines();
-}
-
 const std::vector<double> rdat6 = {0, -0.0, 17.123456789, -0.17123456789, 4123456.789,
                                    0.0003123456789};
 const std::vector<int32_t> idat16 = {0, 0, 17, -17, 8922, -8922, 7, 123, 5, -12, 16, -26, 13, 267, 48, 9};
 const std::vector<double> close5 = {9.994, 9.9996, 0.99994999, 0.999999999999999, 9.99949999};
 const std::vector<double> row2 = {-12.4375, -12.0625, -0.9375, -4.4375, -7.4375, -9.5625, 19.0625, 5.5625,
                                   -2.4375,  -7.0625,  39.0625, 15.5625, 2.5625,  -4.5625, 59.0625};
-
-struct layout_case {
-  const char* name;
-  input in;
-  lines_t want;
-};
 
 // A gap element that is negative, on a vector that needs labelled lines:
 // idat = (-5, 100, ..., 118); "abcd:" is followed by one blank and -5 ending
@@ -71,130 +43,150 @@ std::vector<int32_t> gap_negative_data() {
 }  // namespace
 
 TEST(Vectors, LayoutsAtLineLength75) {
-  const layout_case cases[] = {
+  const tt::output_case cases[] = {
       {"reals from -3, short-exponent field, negative zero keeps its sign",
-       {75, 8, "rdat as a vector with a starting index of -3:$V$O-3", rdat6, {}},
+       {.rec = {.line_len = 75, .fpprec = 8},
+        .text = "rdat as a vector with a starting index of -3:$V$O-3",
+        .rdat = rdat6},
        {"rdat as a vector with a starting index of -3:  0.0000000E+0 -0.0000000E+0",
         "-1:  1.7123457E+1 -1.7123457E-1  4.1234568E+6  3.1234568E-4"}},
       {"integers after text: one blank of alignment",
-       {75, 16, "An idat as a vector:$W", {}, idat16},
+       {.rec = {.line_len = 75}, .text = "An idat as a vector:$W", .idat = idat16},
        {"An idat as a vector:      0     0    17   -17  8922 -8922     7   123     5",
         "10:   -12    16   -26    13   267    48     9"}},
       {"integers from 10: the first element goes into the alignment gap",
-       {75, 16, "Same with offset:$W$O10", {}, idat16},
+       {.rec = {.line_len = 75}, .text = "Same with offset:$W$O10", .idat = idat16},
        {"Same with offset:   0     0    17   -17  8922 -8922     7   123     5   -12",
         "20:    16   -26    13   267    48     9"}},
       {"integers at the start of a line: every line labelled",
-       {75, 16, "$W", {}, idat16},
+       {.rec = {.line_len = 75}, .text = "$W", .idat = idat16},
        {" 1:     0     0    17   -17  8922 -8922     7   123     5   -12    16   -26",
         "13:    13   267    48     9"}},
       {"close-call reals all fit after the text",
-       {75, 4, "Then last rdat:$V", close5, {}},
+       {.rec = {.line_len = 75, .fpprec = 4}, .text = "Then last rdat:$V", .rdat = close5},
        {"Then last rdat:  9.9940  9.9996  0.9999  1.0000  9.9995"}},
       {"close-call reals at the start of a line",
-       {75, 4, "$V", close5, {}},
+       {.rec = {.line_len = 75, .fpprec = 4}, .text = "$V", .rdat = close5},
        {"1:  9.9940  9.9996  0.9999  1.0000  9.9995"}},
       {"field too narrow for a leading zero",
-       {75, 4, "test1: $V", std::vector<double>{0.123, 0.124, 0.125, 0.126, 0.127}, {}},
+       {.rec = {.line_len = 75, .fpprec = 4},
+        .text = "test1: $V",
+        .rdat = std::vector<double>{0.123, 0.124, 0.125, 0.126, 0.127}},
        {"test1:  .1230 .1240 .1250 .1260 .1270"}},
       {"grid column equals the text length: no blank added",
-       {75, 6, "Row 2 of rmat:$V", row2, {}},
+       {.rec = {.line_len = 75, .fpprec = 6}, .text = "Row 2 of rmat:$V", .rdat = row2},
        {"Row 2 of rmat: -12.437500 -12.062500  -0.937500  -4.437500  -7.437500",
         " 6:  -9.562500  19.062500   5.562500  -2.437500  -7.062500  39.062500",
         "12:  15.562500   2.562500  -4.562500  59.062500"}},
-      {"negative first element in the gap", {75, 16, "abcd:$W", {}, gap_negative_data()}, gap_negative_expected()},
+      {"negative first element in the gap",
+       {.rec = {.line_len = 75}, .text = "abcd:$W", .idat = gap_negative_data()},
+       gap_negative_expected()},
       {"zeros and positive values print by magnitude",
-       {75, 4, "x:$V", std::vector<double>{0, -0.0, 2.5}, {}},
+       {.rec = {.line_len = 75, .fpprec = 4},
+        .text = "x:$V",
+        .rdat = std::vector<double>{0, -0.0, 2.5}},
        {"x: 0.000 0.000 2.500"}},
       {"only zeros: fixed field of width 3",
-       {75, 16, "z:$V", std::vector<double>{0, -0.0, 0}, {}},
+       {.rec = {.line_len = 75}, .text = "z:$V", .rdat = std::vector<double>{0, -0.0, 0}},
        {"z:  0.  0.  0."}},
       {"a NaN neither widens the field nor adds a sign",
-       {75, 2, "v:$V", std::vector<double>{1.5, std::numeric_limits<double>::quiet_NaN(), 2.5}, {}},
+       {.rec = {.line_len = 75, .fpprec = 2},
+        .text = "v:$V",
+        .rdat = std::vector<double>{1.5, std::numeric_limits<double>::quiet_NaN(), 2.5}},
        {"v: 1.5 NaN 2.5"}},
       {"a NaN among negatives",
-       {75, 2, "v:$V", std::vector<double>{1.5, std::numeric_limits<double>::quiet_NaN(), -2.5}, {}},
+       {.rec = {.line_len = 75, .fpprec = 2},
+        .text = "v:$V",
+        .rdat = std::vector<double>{1.5, std::numeric_limits<double>::quiet_NaN(), -2.5}},
        {"v:  1.5  NaN -2.5"}},
+      // An infinity is sized as the largest double (scientific, 9 wide with
+      // the sign position) and prints "Infinity" in it; the NaN-free
+      // neighbours share the field.
+      {"vector holding an infinity",
+       {.rec = {.line_len = 75},
+        .text = "$D3x:$V",
+        .rdat = std::vector<double>{1, std::numeric_limits<double>::infinity(), -2}},
+       {"x:  1.00E+00  Infinity -2.00E+00"}},
       {"alignment column past the line length: text and padding alone",
-       {40, 2, "abcdefghijklmnopqrstuvwxyzabcdefghijklmn$V", std::vector<double>{1.5, 2.5}, {}},
+       {.rec = {.line_len = 40, .fpprec = 2},
+        .text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn$V",
+        .rdat = std::vector<double>{1.5, 2.5}},
        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn  ", "1: 1.5 2.5"}},
   };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    EXPECT_EQ(run(tc.in), tc.want) << join(run(tc.in));
-  }
+  for (const auto& tc : cases) tt::check(tc);
 }
 
 TEST(Vectors, LabelsAndTheOOption) {
   const std::vector<int32_t> wide = {-1000000000, 1, 2, 3, 4, 5};  // element width 12
-  const layout_case cases[] = {
+  const tt::output_case cases[] = {
       {"negative start: signed labels, '+' from zero",
-       {40, 16, "$W$O-3", {}, wide},
+       {.rec = {.line_len = 40}, .text = "$W$O-3", .idat = wide},
        {"-3: -1000000000           1           2", "+0:           3           4           5"}},
       {"negative start, one element per line: labels -3: to +2:",
-       {40, 16, "$V$O-3", std::vector<double>{-1.5, -2.5, -3.5, -4.5, -5.5, -6.5}, {}},
+       {.rec = {.line_len = 40},
+        .text = "$V$O-3",
+        .rdat = std::vector<double>{-1.5, -2.5, -3.5, -4.5, -5.5, -6.5}},
        {"-3: -1.500000000000000", "-2: -2.500000000000000", "-1: -3.500000000000000",
         "+0: -4.500000000000000", "+1: -5.500000000000000", "+2: -6.500000000000000"}},
       {"$O0 starts at zero",
-       {75, 16, "$W$O0", {}, idat16},
+       {.rec = {.line_len = 75}, .text = "$W$O0", .idat = idat16},
        {" 0:     0     0    17   -17  8922 -8922     7   123     5   -12    16   -26",
         "12:    13   267    48     9"}},
       {"$O without digits gives 1; the text goes on after the O",
-       {75, 16, "$W$Ox", {}, idat16},
+       {.rec = {.line_len = 75}, .text = "$W$Ox", .idat = idat16},
        {" 1:     0     0    17   -17  8922 -8922     7   123     5   -12    16   -26",
         "13:    13   267    48     9", "x"}},
       {"a vector always ends the line",
-       {75, 2, "a:$V b", std::vector<double>{1.5}, {}},
+       {.rec = {.line_len = 75, .fpprec = 2}, .text = "a:$V b", .rdat = std::vector<double>{1.5}},
        {"a: 1.5", " b"}},
   };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    EXPECT_EQ(run(tc.in), tc.want) << join(run(tc.in));
-  }
+  for (const auto& tc : cases) tt::check(tc);
 }
 
 TEST(Vectors, EmptyVector) {
-  EXPECT_EQ(run({75, 2, "$V x=$V more", std::vector<double>{1.5}, {}}),
+  EXPECT_EQ(tt::run({.rec = {.line_len = 75, .fpprec = 2},
+                     .text = "$V x=$V more",
+                     .rdat = std::vector<double>{1.5}}),
             (lines_t{"1: 1.5", " x=Vector is empty.", " more"}));
-  EXPECT_EQ(run({75, 16, "$V", std::vector<double>{}, {}}), (lines_t{"Vector is empty."}));
-  EXPECT_EQ(run({75, 16, "w: $W", {}, std::vector<int32_t>{}}), (lines_t{"w: Vector is empty."}));
+  EXPECT_EQ(tt::run({.rec = {.line_len = 75}, .text = "$V", .rdat = std::vector<double>{}}),
+            (lines_t{"Vector is empty."}));
+  EXPECT_EQ(tt::run({.rec = {.line_len = 75}, .text = "w: $W", .idat = std::vector<int32_t>{}}),
+            (lines_t{"w: Vector is empty."}));
   // A second vector finds the array used up.
-  EXPECT_EQ(run({75, 16, "$W$W", {}, std::vector<int32_t>{4, 5}}), (lines_t{"1: 4 5", "Vector is empty."}));
+  EXPECT_EQ(tt::run({.rec = {.line_len = 75}, .text = "$W$W", .idat = std::vector<int32_t>{4, 5}}),
+            (lines_t{"1: 4 5", "Vector is empty."}));
 }
 
-TEST(Vectors, Reports) {
-  struct report_case {
-    const char* name;
-    input in;
-    lines_t detail;
-  };
-  const report_case cases[] = {
-      {"$V without rdat", {75, 16, "$V", {}, {}}, {"$R used, but the call does not contain rdat"}},
-      {"$W without idat", {75, 16, "$W", {}, {}}, {"$I used, but the call does not contain idat"}},
+TEST(Vectors, FaultsAreReportedWithTheirDetail) {
+  const tt::report_case cases[] = {
+      {"$V without rdat",
+       {.rec = {.line_len = 75}, .text = "$V"},
+       {"$R used, but the call does not contain rdat"}},
+      {"$W without idat",
+       {.rec = {.line_len = 75}, .text = "$W"},
+       {"$I used, but the call does not contain idat"}},
       {"a labelled line cannot hold one real",
-       {40, -40, "$V", std::vector<double>{123.0}, {}},
+       {.rec = {.line_len = 40, .fpprec = -40}, .text = "$V", .rdat = std::vector<double>{123.0}},
        {"Current numbers require a line length of 47 but your line length is only 40.",
         "Increase the line length or decrease the number of digits."}},
       {"a labelled line cannot hold one integer",
-       {10, 16, "$W", {}, std::vector<int32_t>{12345678}},
+       {.rec = {.line_len = 10}, .text = "$W", .idat = std::vector<int32_t>{12345678}},
        {"Current numbers require a line length of 11 but your line length is only 10.",
         "Increase the line length or decrease the number of digits."}},
       {"$O at the very end is not an option",
-       {75, 16, "$W$O", {}, std::vector<int32_t>{1}},
+       {.rec = {.line_len = 75}, .text = "$W$O", .idat = std::vector<int32_t>{1}},
        {"$O is only allowed as part of vector or matrix output."}},
   };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    const lines_t got = run(tc.in, 4);
-    EXPECT_TRUE(contains_in_order(got, tc.detail)) << join(got);
-  }
+  for (const auto& tc : cases) tt::check_report(tc);
 }
 
 TEST(Vectors, LineLengthReportComesAfterTheFirstLine) {
   // Fixed field of width 42 (1 + 40 + 1), element width 43; labels 2 wide.
   // No element fits after "ab:": the text goes out with its padding to the
   // grid column 45, then the labelled line cannot hold one element.
-  const lines_t got = run({40, -40, "ab:$V", std::vector<double>{1.0, 2.0}, {}}, 4);
+  const lines_t got = tt::run({.rec = {.line_len = 40, .fpprec = -40, .lstop = 4},
+                               .text = "ab:$V",
+                               .rdat = std::vector<double>{1.0, 2.0}});
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0], "ab:" + tt::rep(' ', 42));
   EXPECT_TRUE(contains_in_order(
@@ -203,7 +195,9 @@ TEST(Vectors, LineLengthReportComesAfterTheFirstLine) {
 }
 
 TEST(Vectors, MostNegativeIntegerHasRoomForItsDigits) {
-  EXPECT_EQ(run({75, 16, "$W", {}, std::vector<int32_t>{std::numeric_limits<int32_t>::min(), 7}}),
+  EXPECT_EQ(tt::run({.rec = {.line_len = 75},
+                     .text = "$W",
+                     .idat = std::vector<int32_t>{std::numeric_limits<int32_t>::min(), 7}}),
             (lines_t{"1: -2147483648           7"}));
 }
 
@@ -211,7 +205,7 @@ TEST(Vectors, LongLinesHoldMoreThan99Elements) {
   // 200 one-digit integers (element width 2), labels 3 wide plus colon, line
   // length 249: (249 - 4) / 2 = 122 elements on the first labelled line.
   const std::vector<int32_t> d(200, 7);
-  const lines_t got = run({249, 16, "$W", {}, d});
+  const lines_t got = tt::run({.rec = {.line_len = 249}, .text = "$W", .idat = d});
   std::string l1 = "  1:", l2 = "123:";
   for (int k = 0; k < 122; ++k) l1 += " 7";
   for (int k = 122; k < 200; ++k) l2 += " 7";

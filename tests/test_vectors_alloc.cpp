@@ -3,32 +3,19 @@
 // more than those of a call printing a thousand.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <complex>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <tably/tably.hpp>
 
-#define TABLY_COUNT_ALLOCATIONS
 #include "heap_count.hpp"
+#include "support.hpp"
 
-using tt::allocations;
+using tt::heap::allocations;
 
 using namespace tably_d_m;
 
 namespace {
-
-struct devnull_unit {
-  std::FILE* f = std::fopen("/dev/null", "w");
-  devnull_unit() { attach_unit(6, f); }
-  ~devnull_unit() {
-    detach_unit(6);
-    std::fclose(f);
-  }
-};
 
 long allocations_of(const char* text, const tably_data& d) {
   tably_ty e;
@@ -48,7 +35,7 @@ TEST(VectorsAlloc, NoAllocationPerElement) {
     (void)sink;
     ASSERT_GT(allocations.load(), before);
   }
-  devnull_unit out;
+  tt::null_units out({6});
   const std::size_t big = 1000000, small = 1000;
   std::vector<double> r(big);
   std::vector<int32_t> i(big);
