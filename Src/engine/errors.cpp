@@ -41,7 +41,7 @@ int32_t add_saturating(int32_t a, int64_t b) {
 // 32 or less, at most 32.
 std::string_view name_of(const tably_ty& e) {
   std::size_t n = 0;
-  while (n < sizeof e.ename && static_cast<unsigned char>(e.ename[n]) > 32) ++n;
+  while (n < sizeof(e.ename) && static_cast<unsigned char>(e.ename[n]) > 32) ++n;
   return {e.ename, n};
 }
 

@@ -21,7 +21,7 @@ void stop_program(const tably_ty& e) {
   s.error_index = e.tbrk[2];
   // The name up to a NUL, without trailing blanks.
   std::size_t n = 0;
-  while (n < sizeof e.ename && e.ename[n] != '\0') ++n;
+  while (n < sizeof(e.ename) && e.ename[n] != '\0') ++n;
   while (n > 0 && e.ename[n - 1] == ' ') --n;
   std::memcpy(s.name, e.ename, n);
   s.name_len = n;
