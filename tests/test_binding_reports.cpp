@@ -2,6 +2,8 @@
 // are printed and act by their levels whatever message is open or
 // suppressed on the record, or whatever table is open; afterwards the
 // record's own message or table goes on as before.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "test_binding.hpp"
@@ -123,6 +125,29 @@ TEST(BindingReports, AnOpenTableGoesOnAfterTheReport) {
     EXPECT_EQ(std::vector<std::string>(got.end() - 6, got.end()),
               (std::vector<std::string>{rule40, "", "   2        a2        b2        c2", "   N         d         e",
                                         "   1        d1        e1", "   2        d2        e2"}));
+  }
+}
+
+// A report's fence starts the record afresh with its line length as every
+// reset takes it, kept within 1 to 249: a C record whose line_len is below
+// 1 gets lines of one character, as its own calls do, instead of a line
+// length the line output can never reach (which wrote empty lines forever).
+TEST(BindingReports, TheFenceKeepsTheLineLengthInRange) {
+  for (const int len : {-5, 0, 300}) {
+    SCOPED_TRACE(len);
+    auto res = tt::run_in_child([&] {
+      alarm(10);  // a hang ends the child instead of the test run
+      dtably_ty e = tb::record("caller");
+      e.line_len = len;
+      e.lstop = 9;
+      dtably(&e, "$E23 below the print level$C", 0);
+      dtably(&e, "not printed", m_rdat, -1, r, 0);
+      tb::note("went on");
+    });
+    EXPECT_TRUE(res.exited);
+    const std::string rule = len > 0 ? tt::rep('$', 249) : "$";
+    EXPECT_TRUE(tt::contains_in_order(res.lines, {"", rule, header("caller", 9, 9, 2)})) << tt::join(res.lines);
+    EXPECT_TRUE(tt::contains_in_order(res.lines, {rule, "", "went on"})) << tt::join(res.lines);
   }
 }
 

@@ -96,7 +96,7 @@ stop fenced(tably_ty& rec, F&& run) {
   if (rec.lentry != 0 && rec.lentry != 1) {
     rec.lentry = 1;
     rec.ounit = rec.munit;
-    rec.lenlin = rec.line_len;
+    rec.lenlin = rec.line_len < 1 ? 1 : rec.line_len > 249 ? 249 : rec.line_len;  // as any reset does
   }
   try {
     run();
