@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "numbers/fields.hpp"
@@ -18,6 +19,24 @@ inline constexpr int32_t lbufmax = 250;       // size of the line buffer
 inline constexpr int32_t unsized = -1000001;  // array not yet looked at
 inline constexpr int32_t no_break = 100000;   // linebrk: no position set
 inline constexpr int32_t no_break_after = 10000;  // the same, after a line was written
+
+// Copies n characters: short runs with a few overlapping word copies, since
+// a copy whose length is only known to be bounded is inlined as a block move
+// that is slow to start.  For runs of plain text and the binding's copies of
+// a call's texts.
+inline void copy_plain(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
 
 // Thrown by tably_error once the report is printed; tably() catches it and
 // the call ends.  It never leaves the engine.  It carries the error and the

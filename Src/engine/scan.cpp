@@ -194,23 +194,6 @@ plain_run find_dollar(const char* from, std::size_t avail) {
   return d ? plain_run{static_cast<std::size_t>(static_cast<const char*>(d) - from), true} : plain_run{avail, false};
 }
 
-// Copies a run of plain text into the line buffer: short runs with a few
-// overlapping word copies, since a copy whose length is only known to be
-// bounded is inlined as a block move that is slow to start.
-void copy_plain(char* to, const char* from, std::size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
 void scan(ctx& c) {
   work& w = c.w;
   reading::reader& rd = w.rd;
