@@ -30,6 +30,10 @@ TEST(BindingBridge, NameArrivesBlankPaddedUpToItsNul) {
         'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '0', '1', '2', '3', '4', '5'},
        "abcdefghijklmnopqrstuvwxyz012345"},  // 32 characters, no NUL
       {"", ""},
+      // The name is read eight characters at a time: a NUL that starts a word,
+      // and one inside a word, after a two-byte character.
+      {"exactly8\0after the word", "exactly8"},
+      {"\xc2\xb5s-solve\0r", "\xc2\xb5s-solve"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.shown);

@@ -1,13 +1,16 @@
 // The bridge from a C caller to the engine.  Under one process-wide lock it
 // moves the C record's public fields into the record's slot, copies the texts
 // into the thread buffer, views the caller's arrays in place, calls the
-// engine with the slot, flushes the record's units and copies the public
-// fields back.  A stop is handed to the stop handler after all that, once
-// the lock is released.
+// engine with the slot and copies the public fields back; once the lock is
+// released, the record's units are flushed and a stop is handed to the stop
+// handler.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "cbinding/dtablycall.hpp"
+#include "engine/engine.hpp"
 
 namespace dtablycall_m {
 namespace {
@@ -26,12 +29,27 @@ void fields_out(dtably_ty& e, const tably_ty& slot) {
 }
 
 // The slot's name: blank-padded, taken up to the first NUL of the C name.
+// Eight characters at a time: the first NUL of a word is found from its
+// zero bytes (the lowest one is exact) and it and what follows become blanks.
 void name_in(tably_ty& slot, const dtably_ty& e) {
-  static_assert(sizeof slot.ename == sizeof e.ename);
-  const void* nul = std::memchr(e.ename, '\0', sizeof e.ename);
-  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - e.ename) : sizeof e.ename;
-  std::memcpy(slot.ename, e.ename, n);
-  std::memset(slot.ename + n, ' ', sizeof slot.ename - n);
+  static_assert(sizeof slot.ename == sizeof e.ename && sizeof e.ename % 8 == 0);
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u,
+                     blanks = 0x2020202020202020u;
+  bool ended = false;
+  for (std::size_t k = 0; k < sizeof e.ename; k += 8) {
+    uint64_t w = blanks;
+    if (!ended) {
+      std::memcpy(&w, e.ename + k, 8);
+      if (const uint64_t zeros = (w - ones) & ~w & highs) {
+        const int at = std::countr_zero(zeros) / 8;  // the first NUL
+        const uint64_t kept = at == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * at);
+        w = (w & kept) | (blanks & ~kept);
+        ended = true;
+      }
+    }
+    std::memcpy(slot.ename + k, &w, 8);
+  }
 }
 
 template <class T, class P>
@@ -49,58 +67,52 @@ std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, cons
   return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
 }
 
-// Copies a text of n characters into a thread buffer.  A copy of unknown
-// length bounded by the buffer's size is inlined as a block move, which is
-// slow to start for the short texts calls usually have.
-void copy_text(char* to, const char* from, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-  if (i + 8 <= n) {
-    std::memcpy(to + i, from + i, 8);
-    i += 8;
-  }
-  for (; i < n; ++i) to[i] = from[i];
-}
-
 // One flush when messages and errors share a unit.
 void flush_units(const tably_ty& rec) {
   tably_d_m::flush_unit(rec.munit);
   if (rec.eunit != rec.munit) tably_d_m::flush_unit(rec.eunit);
 }
 
-// The end of a call that reached the slot: its units flushed, the public
-// fields back in the C record.
-stop finish(dtably_ty& e, const tably_ty& slot, stop s) {
-  flush_units(slot);
+// The end of a call that reached the slot: its units flushed (or named in
+// `later`), the public fields back in the C record.
+void finish(dtably_ty& e, const tably_ty& slot, units_to_flush* later) {
+  if (later) {
+    later->unit[0] = slot.munit;
+    later->unit[1] = slot.eunit;
+    later->n = slot.eunit != slot.munit ? 2 : 1;
+  } else {
+    flush_units(slot);
+  }
   fields_out(e, slot);
-  return s;
 }
 
-}  // namespace
-
-stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report) {
+// The stop, if the call stopped, is left in `s` (which comes in empty): a
+// stop returned by value is copied whole after its parts were stored, which
+// a call that does not stop should not wait for.
+void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
+                 units_to_flush* later) {
   if (!TA || !SE) {
-    stop s = report_u("calldtably",
-                      "$E36Before any use of $Ptably(), you first must execute "
-                      "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
-                      {1}, "d");
+    s = report_u("calldtably",
+                 "$E36Before any use of $Ptably(), you first must execute "
+                 "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
+                 {1}, "d");
     flush_units(u);
-    return s;
+    return;
   }
-  if (!e) return std::nullopt;
+  if (!e) return;
   const int32_t tn = e->cthread;
   if (tn >= maxthreads) {
-    stop s = report_u("calldtably",
-                      "$E36You must first increase maxctreads to account for maximum number of "
-                      "OpenMP threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
-                      {2}, "d");
+    s = report_u("calldtably",
+                 "$E36You must first increase maxctreads to account for maximum number of "
+                 "OpenMP threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
+                 {2}, "d");
     flush_units(u);
-    return s;
+    return;
   }
   // A negative thread number, or a slot that SE does not have (the record
   // was initialised past the slots, report G1 or G2): the call is refused.
   const int32_t ce = e->cstruct;
-  if (tn < 0 || ce < 1 || ce > maxstructs) return std::nullopt;
+  if (tn < 0 || ce < 1 || ce > maxstructs) return;
   tably_ty& slot = SE[ce - 1];
   threadargs& ta = TA[tn];
 
@@ -110,44 +122,38 @@ stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report) {
   const int slen = a.string ? std::max(a.slen, 0) : 0;
   if (slen > max_slen) {
     // The call is refused; the report's statistics still reach the caller.
-    return finish(*e, slot,
-                  report(slot,
-                         "$E99In a call to $Ptablycall from $Ptably, slen=$I > max_slen=$I, either "
-                         "decrease slen, or increase max_slen in $Ptablycall_m.",
-                         {3, slen, max_slen}, "d"));
+    s = report(slot,
+               "$E99In a call to $Ptablycall from $Ptably, slen=$I > max_slen=$I, either "
+               "decrease slen, or increase max_slen in $Ptablycall_m.",
+               {3, slen, max_slen}, "d");
+    finish(*e, slot, later);
+    return;
   }
-  if (slen > 0) copy_text(ta.c, a.string, static_cast<std::size_t>(slen));
-
-  ta.dp = vector_view<double>(a.nd, a.d);
-  ta.dap = matrix_view_of<double>(a.mda, a.nda, a.da);
-  ta.zp = vector_view<std::complex<double>>(a.nz, a.z);
-  ta.zap = matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za);
-  ta.ip = vector_view<int32_t>(a.ni, a.i);
-  ta.iap = matrix_view_of<int32_t>(a.mia, a.nia, a.ia);
+  if (slen > 0) tably_d_m::copy_plain(ta.c, a.string, static_cast<std::size_t>(slen));
 
   const int plen = a.pt ? std::max(a.plen, 0) : 0;
   if (plen > max_plen) {
-    return finish(*e, slot,
-                  report(slot,
-                         "$E99In a call to calltably from ctably, plen=$I > max_plen=$I, either "
-                         "decrease slen, or increase max_slen in c2ftably_m.",
-                         {4, plen, max_plen}));
+    s = report(slot,
+               "$E99In a call to calltably from ctably, plen=$I > max_plen=$I, either "
+               "decrease slen, or increase max_slen in c2ftably_m.",
+               {4, plen, max_plen});
+    finish(*e, slot, later);
+    return;
   }
-  if (plen > 0) copy_text(ta.p, a.pt, static_cast<std::size_t>(plen));
-  ta.ixp = vector_view<int32_t>(a.nx, a.ix);
+  if (plen > 0) tably_d_m::copy_plain(ta.p, a.pt, static_cast<std::size_t>(plen));
 
-  tably_d_m::tably_data data;
-  data.idat = ta.ip;
-  data.rdat = ta.dp;
-  data.imat = ta.iap;
-  data.rmat = ta.dap;
-  data.zdat = ta.zp;
-  data.zmat = ta.zap;
-  data.ix = ta.ixp;
-  data.ptext = std::string_view(ta.p, static_cast<std::size_t>(plen));
+  // Every member given: a structure left to its defaults is cleared with a
+  // block store first, which is slow to start.
+  const tably_d_m::tably_data data{vector_view<int32_t>(a.ni, a.i),
+                                   vector_view<double>(a.nd, a.d),
+                                   matrix_view_of<int32_t>(a.mia, a.nia, a.ia),
+                                   matrix_view_of<double>(a.mda, a.nda, a.da),
+                                   vector_view<std::complex<double>>(a.nz, a.z),
+                                   matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za),
+                                   vector_view<int32_t>(a.nx, a.ix),
+                                   std::string_view(ta.p, static_cast<std::size_t>(plen))};
   const std::string_view text(ta.c, static_cast<std::size_t>(slen));
   auto run = [&] { tably_d_m::tably_stoppable(slot, text, data); };
-  stop s;
   if (is_report) {
     s = fenced(slot, run);
   } else {
@@ -157,7 +163,26 @@ stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report) {
       s = st;
     }
   }
-  return finish(*e, slot, s);
+  finish(*e, slot, later);
+}
+
+}  // namespace
+
+stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report, units_to_flush* later) {
+  stop s;
+  bridge_into(e, a, is_report, s, later);
+  return s;
+}
+
+void call_bridge(dtably_ty* e, const bridge_args& a) {
+  units_to_flush later;
+  stop s;
+  {
+    std::lock_guard<std::mutex> hold(bridge_lock());
+    bridge_into(e, a, false, s, &later);
+  }
+  for (int k = 0; k < later.n; ++k) tably_d_m::flush_unit(later.unit[k]);
+  if (s) tably_d_m::call_stop_handler(*s);
 }
 
 bridge_args report_args(std::string_view text, std::span<const int> idat, const char* ptext) {
@@ -183,5 +208,5 @@ extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, c
                            const int* ia, int nx, const int* ix, const char* pt, int plen) {
   const bridge_args a{string, slen, nd, d, mda, nda, da, nz, z, mza, nza, za,
                       ni, i, mia, nia, ia, nx, ix, pt, plen};
-  locked([&] { return bridge_locked(e, a, false); });
+  call_bridge(e, a);
 }

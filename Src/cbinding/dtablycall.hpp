@@ -24,17 +24,11 @@ inline constexpr int32_t max_plen = 80;    // insert-text copy of a thread buffe
 inline constexpr int32_t max_flen = 128;   // longest file name
 inline constexpr int32_t cinit_marker = 1234565;
 
-// The argument buffer of one thread: copies of the texts and views of the
-// caller's arrays (nothing numeric is copied).  Set afresh for every call.
+// The argument buffer of one thread: copies of the text and the insert text,
+// set afresh for every call.  The caller's arrays are viewed in place, on
+// the bridge's stack (nothing numeric is copied).
 struct threadargs {
   char c[max_slen];
-  std::optional<std::span<const int32_t>> ip;
-  std::optional<tably_d_m::matrix_view<int32_t>> iap;
-  std::optional<std::span<const double>> dp;
-  std::optional<tably_d_m::matrix_view<double>> dap;
-  std::optional<std::span<const std::complex<double>>> zp;
-  std::optional<tably_d_m::matrix_view<std::complex<double>>> zap;
-  std::optional<std::span<const int32_t>> ixp;
   char p[max_plen];
 };
 
@@ -142,10 +136,23 @@ struct bridge_args {
   int plen;
 };
 
+// The units a call of the bridge leaves to be flushed by its caller.
+struct units_to_flush {
+  int32_t unit[2] = {0, 0};
+  int n = 0;
+};
+
 // The bridge's work with the lock held.  A report of the binding made
 // through the caller's record (N, U, Z) passes `is_report`, which fences it
-// from the record's open message.
-[[nodiscard]] stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report);
+// from the record's open message.  With `later`, the record's units are not
+// flushed but named there, for the caller to flush once the lock is
+// released; otherwise they are flushed before the bridge returns.
+[[nodiscard]] stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report,
+                                 units_to_flush* later = nullptr);
+// A call from C: the bridge under its lock; once the lock is released, the
+// units flushed (a flush waits on the device and needs nothing of the
+// bridge's state) and the stop handler called if the call stopped.
+void call_bridge(dtably_ty* e, const bridge_args& a);
 // The arguments of a report made through the caller's record: the text,
 // idat and the insert text (one blank when null).
 bridge_args report_args(std::string_view text, std::span<const int> idat, const char* ptext);

@@ -20,19 +20,6 @@ const char* flag_name(int flag) { return enumnames[flag - m_rdat]; }
 // The flag whose group sits at msize position p (positions 2, 5 and 8 have none).
 constexpr int position_flag[10] = {m_rdat, m_rmat, 0, m_zdat, m_zmat, 0, m_idat, m_imat, 0, m_ix};
 
-struct entry_vars {
-  int nd = 0, nda[2] = {0, 0}, nz = 0, nza[2] = {0, 0}, ni = 0, nia[2] = {0, 0}, nx = 0;
-  const double* D = nullptr;
-  const double* DA = nullptr;
-  const double* Z = nullptr;
-  const double* ZA = nullptr;
-  const int* II = nullptr;
-  const int* IA = nullptr;
-  const int* ix = nullptr;
-  const char* ptext = " ";
-  int last = m_rdat;  // flag of the group read last
-};
-
 void set_c_name(dtably_ty& e, const char* name) {
   std::memset(e.ename, 0, sizeof e.ename);
   std::strncpy(e.ename, name, sizeof e.ename - 1);
@@ -72,7 +59,19 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   if (!e) return;
   if (e->cinit != cinit_marker && locked([&] { return repair_locked(e); })) return;
 
-  entry_vars w;
+  // The option list is read into plain locals: a structure cleared as a
+  // whole is cleared with a block store, which is slow to start.
+  int nd = 0, mda = 0, nda = 0, nz = 0, mza = 0, nza = 0, ni = 0, mia = 0, nia = 0, nx = 0;
+  const double* d = nullptr;
+  const double* da = nullptr;
+  const double* z = nullptr;
+  const double* za = nullptr;
+  const int* ip = nullptr;
+  const int* ia = nullptr;
+  const int* ix = nullptr;
+  const char* pt = " ";  // the insert text when none is given
+  bool pt_given = false;
+  int last = m_rdat;  // flag of the group read last
   va_list ap;
   va_start(ap, s);
   for (;;) {
@@ -80,38 +79,39 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
     if (flag == 0) break;
     switch (flag) {
       case m_rdat:
-        w.nd = va_arg(ap, int);
-        w.D = va_arg(ap, const double*);
+        nd = va_arg(ap, int);
+        d = va_arg(ap, const double*);
         break;
       case m_rmat:
-        w.nda[0] = va_arg(ap, int);
-        w.nda[1] = va_arg(ap, int);
-        w.DA = va_arg(ap, const double*);
+        mda = va_arg(ap, int);
+        nda = va_arg(ap, int);
+        da = va_arg(ap, const double*);
         break;
       case m_zdat:
-        w.nz = va_arg(ap, int);
-        w.Z = va_arg(ap, const double*);
+        nz = va_arg(ap, int);
+        z = va_arg(ap, const double*);
         break;
       case m_zmat:
-        w.nza[0] = va_arg(ap, int);
-        w.nza[1] = va_arg(ap, int);
-        w.ZA = va_arg(ap, const double*);
+        mza = va_arg(ap, int);
+        nza = va_arg(ap, int);
+        za = va_arg(ap, const double*);
         break;
       case m_idat:
-        w.ni = va_arg(ap, int);
-        w.II = va_arg(ap, const int*);
+        ni = va_arg(ap, int);
+        ip = va_arg(ap, const int*);
         break;
       case m_imat:
-        w.nia[0] = va_arg(ap, int);
-        w.nia[1] = va_arg(ap, int);
-        w.IA = va_arg(ap, const int*);
+        mia = va_arg(ap, int);
+        nia = va_arg(ap, int);
+        ia = va_arg(ap, const int*);
         break;
       case m_ix:
-        w.nx = va_arg(ap, int);
-        w.ix = va_arg(ap, const int*);
+        nx = va_arg(ap, int);
+        ix = va_arg(ap, const int*);
         break;
       case m_ptext:
-        w.ptext = va_arg(ap, const char*);
+        pt = va_arg(ap, const char*);
+        pt_given = true;
         break;
       default: {
         // Nothing after an unknown flag can be trusted: the call is abandoned
@@ -122,36 +122,38 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
                       "$E99Undefined option flag with value = $I when callingdtably().$NWas the "
                       "required trailing 0 or arguments neglected?$NThis may be either near the "
                       "beginning of optional groups or it could be near group $P$N",
-                      {1, flag}, flag_name(w.last));
+                      {1, flag}, flag_name(last));
         return;
       }
     }
-    w.last = flag;
+    last = flag;
   }
   va_end(ap);
 
-  // The sizes by position, two for each; sizes in range, the usual case,
-  // are told by one pass without branches, otherwise every group out of
-  // range is reported, in order.
-  const int msize[20] = {w.nd, 0, w.nda[0], w.nda[1], 0, 0, w.nz, 0, w.nza[0], w.nza[1],
-                         0,    0, w.ni, 0,       w.nia[0], w.nia[1], 0, 0, w.nx, 0};
-  unsigned out_of_range = 0;
-  for (const int v : msize) out_of_range |= static_cast<unsigned>(v) > static_cast<unsigned>(toobig);
-  bool too_big = false;
-  for (int p = 0; out_of_range && p < 10; ++p) {
-    const int a = msize[2 * p], b = msize[2 * p + 1];
-    if (a < 0 || a > toobig || b < 0 || b > toobig) {
-      too_big = true;
-      if (bridge_report(e,
-                        "$E99Dimensions of array are too big: [$I, $I].$NProbably forgotten or "
-                        "misplaced arguments using group $I, with name $P$N",
-                        {2, a, b, p + 1}, flag_name(position_flag[p])))
-        return;
+  // Sizes in range, the usual case, are told by one test without branches;
+  // otherwise every group out of range is reported, in order, and the call
+  // itself is abandoned.
+  constexpr unsigned big = toobig;
+  const auto out = [](int v) { return static_cast<unsigned>(v) > big; };
+  if (out(nd) | out(mda) | out(nda) | out(nz) | out(mza) | out(nza) | out(ni) | out(mia) |
+      out(nia) | out(nx)) {
+    const int msize[20] = {nd, 0, mda, nda, 0,   0,   nz, 0, mza, nza,
+                           0,  0, ni,  0,   mia, nia, 0,  0, nx,  0};
+    for (int p = 0; p < 10; ++p) {
+      const int m = msize[2 * p], n = msize[2 * p + 1];
+      if (out(m) || out(n)) {
+        if (bridge_report(e,
+                          "$E99Dimensions of array are too big: [$I, $I].$NProbably forgotten or "
+                          "misplaced arguments using group $I, with name $P$N",
+                          {2, m, n, p + 1}, flag_name(position_flag[p])))
+          return;
+      }
     }
+    return;
   }
-  if (too_big) return;  // every report is made; the call itself is abandoned
 
-  calldtably(e, s, c_length(s), w.nd, w.D, w.nda[0], w.nda[1], w.DA, w.nz, w.Z, w.nza[0],
-             w.nza[1], w.ZA, w.ni, w.II, w.nia[0], w.nia[1], w.IA, w.nx, w.ix, w.ptext,
-             c_length(w.ptext));
+  const bridge_args a{s,   c_length(s), nd,  d,   mda, nda, da,
+                      nz,  z,           mza, nza, za,  ni,  ip,
+                      mia, nia,         ia,  nx,  ix,  pt,  pt_given ? c_length(pt) : 1};
+  call_bridge(e, a);
 }
