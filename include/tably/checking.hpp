@@ -289,8 +289,8 @@ struct walk {
     return col_head();
   }
 
-  // The column just collected is laid out, then the next specification is
-  // read.
+  // The column just collected is laid out, then the next column's width and
+  // justification are read.
   constexpr bool col_head() {
     if (heading == -3) {
       const int r = lay_out();

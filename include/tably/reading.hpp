@@ -425,10 +425,10 @@ constexpr int32_t read_vector_start(reader& rd) {
   return is_digit(rd.cur()) ? v : 1;
 }
 
-// The label settings of one matrix axis as its "$O" specification gives
-// them: prefix width kr1 (-1 for text labels), suffix width kr2 (the label
-// width of text labels), krm (the position just before the first label
-// text, 0 when there is none) and the index offset iadjust.
+// The label settings of one matrix axis as its "$O" options give them:
+// prefix width kr1 (-1 for text labels), suffix width kr2 (the label width
+// of text labels), krm (the position just before the first label text, 0
+// when there is none) and the index offset iadjust.
 struct axis_spec {
   int32_t kr1 = 4;
   int32_t kr2 = 0;
@@ -447,7 +447,7 @@ constexpr int32_t width_digit(const reader& rd, int32_t p, problem& pr) {
   return rd.at(p) - '0';
 }
 
-// The specification of one axis (ntext on the character before its "$O").
+// The label options of one axis (ntext on the character before its "$O").
 // Without "$O" there (and four characters from ntext on) the defaults stay
 // and nothing is read.  ntext ends on the "O" of the "$O" that ends it.
 constexpr problem read_axis(reader& rd, axis_spec& a) {
@@ -479,7 +479,7 @@ constexpr problem read_axis(reader& rd, axis_spec& a) {
       }
     }
   }
-  // The specification ends at the first "$O" from its option letter on.
+  // The options end at the first "$O" from their option letter on.
   const int32_t q = rd.find("$O", lpos, rd.lentxt);
   if (q == 0) return rd.fail(1, msg::m_missing);
   rd.ntext = q + 1;
@@ -505,7 +505,7 @@ constexpr matrix_read read_matrix(reader& rd) {
   const int32_t start = rd.ntext;
   r.p = read_axis(rd, r.cols);
   if (r.p) return r;
-  if (rd.ntext != start) rd.ntext -= 2;  // that "$O" opens the row specification
+  if (rd.ntext != start) rd.ntext -= 2;  // that "$O" opens the row options
   r.p = read_axis(rd, r.rows);
   return r;
 }
@@ -525,12 +525,12 @@ constexpr heading_read begin_heading(reader& rd) {
   return {true, rd.next()};
 }
 
-// The next column specification of a heading (ntext on the special
-// character before it): lentxt becomes the position of the next special
-// character (up to the heading's end lentxth) so that the scan collects the
-// column text up to there.  A column: its width as written (0 when none)
-// and its justification letter.  Complete: the special character ends the
-// text (the caller then ends the scan).  Otherwise the heading is malformed.
+// The next column of a heading (ntext on the special character before
+// it): lentxt becomes the position of the next special character (up to the
+// heading's end lentxth) so that the scan collects the column text up to
+// there.  A column: its width as written (0 when none) and its
+// justification letter.  Complete: the special character ends the text (the
+// caller then ends the scan).  Otherwise the heading is malformed.
 struct column_read {
   enum class kind : uint8_t { column, complete, bad };
   kind k = kind::column;
