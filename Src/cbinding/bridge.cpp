@@ -67,36 +67,42 @@ std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, cons
   return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
 }
 
-// One flush when messages and errors share a unit.
-void flush_units(const tably_ty& rec) {
-  tably_d_m::flush_unit(rec.munit);
-  if (rec.eunit != rec.munit) tably_d_m::flush_unit(rec.eunit);
+// The units a call wrote to: one when messages and errors share a unit.
+struct units_to_flush {
+  int32_t unit[2] = {0, 0};
+  int n = 0;
+};
+
+units_to_flush units_of(const tably_ty& rec) {
+  return {{rec.munit, rec.eunit}, rec.eunit != rec.munit ? 2 : 1};
 }
 
-// The end of a call that reached the slot: its units flushed (or named in
-// `later`), the public fields back in the C record.
-void finish(dtably_ty& e, const tably_ty& slot, units_to_flush* later) {
-  if (later) {
-    later->unit[0] = slot.munit;
-    later->unit[1] = slot.eunit;
-    later->n = slot.eunit != slot.munit ? 2 : 1;
-  } else {
-    flush_units(slot);
-  }
+void flush_each(const units_to_flush& f) {
+  for (int k = 0; k < f.n; ++k) tably_d_m::flush_unit(f.unit[k]);
+}
+
+// The end of a call that reached the slot: the public fields back in the C
+// record, its units named in `later`.
+void finish(dtably_ty& e, const tably_ty& slot, units_to_flush& later) {
   fields_out(e, slot);
+  later = units_of(slot);
 }
 
-// The stop, if the call stopped, is left in `s` (which comes in empty): a
-// stop returned by value is copied whole after its parts were stored, which
-// a call that does not stop should not wait for.
+// The bridge's work with the lock held.  A report of the binding made
+// through the caller's record (N, U, Z) passes `is_report`, which fences it
+// from the record's open message.  The stop, if the call stopped, is left in
+// `s` (which comes in empty): a stop returned by value is copied whole after
+// its parts were stored, which a call that does not stop should not wait
+// for.  The units the caller is to flush are named in `later` (none when the
+// call is refused; the reports made through the record u flush it here).
 void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
-                 units_to_flush* later) {
+                 units_to_flush& later) {
   if (!TA || !SE) {
     s = report_u("calldtably",
                  "$E36Before any use of $Ptably(), you first must execute "
                  "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
                  {1}, "d");
-    flush_units(u);
+    flush_each(units_of(u));
     return;
   }
   if (!e) return;
@@ -106,7 +112,7 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
                  "$E36You must first increase maxctreads to account for maximum number of "
                  "OpenMP threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
                  {2}, "d");
-    flush_units(u);
+    flush_each(units_of(u));
     return;
   }
   // A negative thread number, or a slot that SE does not have (the record
@@ -168,9 +174,11 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
 
 }  // namespace
 
-stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report, units_to_flush* later) {
+stop report_locked(dtably_ty* e, const bridge_args& a) {
   stop s;
-  bridge_into(e, a, is_report, s, later);
+  units_to_flush later;
+  bridge_into(e, a, true, s, later);
+  flush_each(later);
   return s;
 }
 
@@ -179,9 +187,9 @@ void call_bridge(dtably_ty* e, const bridge_args& a) {
   stop s;
   {
     std::lock_guard<std::mutex> hold(bridge_lock());
-    bridge_into(e, a, false, s, &later);
+    bridge_into(e, a, false, s, later);
   }
-  for (int k = 0; k < later.n; ++k) tably_d_m::flush_unit(later.unit[k]);
+  flush_each(later);
   if (s) tably_d_m::call_stop_handler(*s);
 }
 
@@ -195,7 +203,7 @@ bridge_args report_args(std::string_view text, std::span<const int> idat, const 
 bool bridge_report(dtably_ty* e, std::string_view text, std::initializer_list<int> idat,
                    const char* ptext) {
   const bridge_args a = report_args(text, std::span<const int>(idat.begin(), idat.size()), ptext);
-  return locked([&] { return bridge_locked(e, a, true); });
+  return locked([&] { return report_locked(e, a); });
 }
 
 }  // namespace dtablycall_m

@@ -136,19 +136,10 @@ struct bridge_args {
   int plen;
 };
 
-// The units a call of the bridge leaves to be flushed by its caller.
-struct units_to_flush {
-  int32_t unit[2] = {0, 0};
-  int n = 0;
-};
-
-// The bridge's work with the lock held.  A report of the binding made
-// through the caller's record (N, U, Z) passes `is_report`, which fences it
-// from the record's open message.  With `later`, the record's units are not
-// flushed but named there, for the caller to flush once the lock is
-// released; otherwise they are flushed before the bridge returns.
-[[nodiscard]] stop bridge_locked(dtably_ty* e, const bridge_args& a, bool is_report,
-                                 units_to_flush* later = nullptr);
+// A report of the binding made through the caller's record (N, U, Z), with
+// the bridge's lock held: fenced from the record's open message, the
+// record's units flushed before it returns.
+[[nodiscard]] stop report_locked(dtably_ty* e, const bridge_args& a);
 // A call from C: the bridge under its lock; once the lock is released, the
 // units flushed (a flush waits on the device and needs nothing of the
 // bridge's state) and the stop handler called if the call stopped.

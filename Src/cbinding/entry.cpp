@@ -43,7 +43,7 @@ stop repair_locked(dtably_ty* e) {
       "$E18 No initialization call to 'get_dtably_defaults'for the dtably_ty "
       "structure.$NAn initialization callwas made within dtably.$NNote: Any settings of "
       "structdtably_ty in user code may be overwritten.";
-  return bridge_locked(e, report_args(text, idat, nullptr), true);
+  return report_locked(e, report_args(text, idat, nullptr));
 }
 
 }  // namespace
