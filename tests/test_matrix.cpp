@@ -387,6 +387,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {"imat: Col 1 ", "Row 1   -12"},
                     {"$O is only allowed as part of vector or matrix output."}}));
 
+// A label text that runs past the end of the text while the first heading
+// line is built: the report shows the pending text, as every input error
+// does, and nothing of the matrix is printed.  "<9" takes nine characters
+// per column label: "ab$O$O DM" for the first, "KdfaZxGPU" for the second,
+// and the two characters after it run past the end.
+TEST(Matrix, LabelTextPastTheEndShowsThePendingText) {
+  struct {
+    const char* text;
+    int rows, cols;
+  } cases[] = {
+      {"imat:$M$O<9ab$O$O DMKdfaZxGPUN", 2, 12},
+      {"imat:$M$O 6Earth  Air FireWater$O$O", 5, 4},
+  };
+  for (const auto& k : cases) {
+    const tt::report_parts r =
+        tt::read_report(tt::run({.line_len = 75, .lstop = 9}, k.text, {.imat = iview(imat15, k.rows, k.cols)}));
+    ASSERT_TRUE(r.found) << k.text;
+    EXPECT_EQ(r.before, lines{}) << k.text;
+    EXPECT_EQ(r.pending, std::optional<std::string>("imat:")) << k.text;
+    EXPECT_EQ(r.detail, past_end) << k.text;
+  }
+}
+
 // A matrix too wide for the line: the whole report, nothing of the matrix.
 TEST(Matrix, LineTooShortForOneColumn) {
   const std::vector<double> one = {1.0};

@@ -111,7 +111,33 @@ TEST(Vectors, LayoutsAtLineLength75) {
        {.rec = {.line_len = 40, .fpprec = 2},
         .text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn$V",
         .rdat = std::vector<double>{1.5, 2.5}},
-       {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn  ", "1: 1.5 2.5"}},
+       {"abcdefghijklmnopqrstuvwxyzabcdefghijklmn", "1: 1.5 2.5"}},
+  };
+  for (const auto& tc : cases) tt::check(tc);
+}
+
+// The first line never passes the line length.  "Pending, 15 chars" is 17
+// characters; the elements of (1, 22, 333, 4444, 55555) are 6 wide and the
+// labels 2, so the grid column after the text is 20: up to a line length of
+// 19 the first element cannot end there and starts the labelled lines, and
+// the padding stops at the line length.
+TEST(Vectors, FirstLineWithinTheLineLength) {
+  const std::vector<int32_t> five = {1, 22, 333, 4444, 55555};
+  const std::vector<double> fiver = {1, 22, 333, 4444, 55555};
+  const tt::output_case cases[] = {
+      {"integer gap element past the line length",
+       {.rec = {.line_len = 17}, .text = "Pending, 15 chars$W", .idat = five},
+       {"Pending, 15 chars", "1:     1    22", "3:   333  4444", "5: 55555"}},
+      {"one short of the grid column",
+       {.rec = {.line_len = 19}, .text = "Pending, 15 chars$W", .idat = five},
+       {"Pending, 15 chars  ", "1:     1    22", "3:   333  4444", "5: 55555"}},
+      {"the gap element ends at the line length",
+       {.rec = {.line_len = 20}, .text = "Pending, 15 chars$W", .idat = five},
+       {"Pending, 15 chars  1", "2:    22   333  4444", "5: 55555"}},
+      {"real padding stops at the line length",
+       {.rec = {.line_len = 19, .fpprec = 5}, .text = "Pending, 15 chars$V", .rdat = fiver},
+       {"Pending, 15 chars  ", "1: 1.0000E+0", "2: 2.2000E+1", "3: 3.3300E+2", "4: 4.4440E+3",
+        "5: 5.5555E+4"}},
   };
   for (const auto& tc : cases) tt::check(tc);
 }
@@ -182,13 +208,14 @@ TEST(Vectors, FaultsAreReportedWithTheirDetail) {
 
 TEST(Vectors, LineLengthReportComesAfterTheFirstLine) {
   // Fixed field of width 42 (1 + 40 + 1), element width 43; labels 2 wide.
-  // No element fits after "ab:": the text goes out with its padding to the
-  // grid column 45, then the labelled line cannot hold one element.
+  // No element fits after "ab:": the text goes out with its padding towards
+  // the grid column 45, which stops at the line length, then the labelled
+  // line cannot hold one element.
   const lines_t got = tt::run({.rec = {.line_len = 40, .fpprec = -40, .lstop = 4},
                                .text = "ab:$V",
                                .rdat = std::vector<double>{1.0, 2.0}});
   ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got[0], "ab:" + tt::rep(' ', 42));
+  EXPECT_EQ(got[0], "ab:" + tt::rep(' ', 37));
   EXPECT_TRUE(contains_in_order(
       got, {"Current numbers require a line length of 45 but your line length is only 40."}))
       << join(got);

@@ -150,11 +150,11 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
     const int32_t c1 = std::min(c0 + n - 1, bndm2);
 
     // Heading line: the corner, then one centred heading per column.
+    // The pending text opens the first one; it stays pending until the
+    // line is written, so that a label text that runs past the end of the
+    // text is reported with it.
     std::memset(line, ' ', static_cast<std::size_t>(krw2 + 1));
-    if (c0 == 1 && c.w.lbuf > 0) {  // the pending text is now part of the table
-      std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
-      c.w.lbuf = 0;
-    }
+    if (c0 == 1 && c.w.lbuf > 0) std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
     char* p = line + krw2 + 1;
     for (int32_t col = c0; col <= c1; ++col) {
       take_label_texts(c, cols);
@@ -162,6 +162,7 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
       put_label(cols, col, p + lead);
       p += iw;
     }
+    c.w.lbuf = 0;  // the pending text is now part of the table
     out_line(c, line, static_cast<std::size_t>(p - line));
 
     // Row lines; the row texts start again in every block.

@@ -103,7 +103,9 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
     int64_t k = lab.vlabsz;
     while (k < b) k += w;
     bool gap_done = false;
-    if (first_gap_int) {
+    // An element whose end would pass the line length starts the labelled
+    // lines instead, and the padding stops at the line length.
+    if (first_gap_int && k <= lenl) {
       const int32_t v = el.i[static_cast<std::size_t>(cursor)];
       const int64_t j = k - min_int_len(v);
       if (b < j) {
@@ -113,7 +115,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
         gap_done = true;
       }
     }
-    if (!gap_done && b < k) append_blanks(c, static_cast<int32_t>(k - b));
+    if (!gap_done && b < std::min(k, lenl)) append_blanks(c, static_cast<int32_t>(std::min(k, lenl) - b));
     n = std::max<int64_t>(0, (lenl - k) / w);
   }
   n = std::min(n, size - cursor);
