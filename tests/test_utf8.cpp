@@ -102,6 +102,68 @@ INSTANTIATE_TEST_SUITE_P(
         cut_case{"insert text at the end of the buffer", 249, rep('x', 249) + "$P", {rep('x', 249)}, "éé"},
         cut_case{"insert text that fits", 249, rep('x', 247) + "$P", {rep('x', 247) + "é"}, "éé"}));
 
+// The buffer holds 250 bytes: a character that its end would split is not
+// copied in part but waits for the next line, also at line lengths 1 and 2,
+// where it stands first on its line (the faulty copy split it into lines of
+// its bytes).
+TEST(Utf8, CharacterAtTheEndOfTheBuffer) {
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600
+  struct end_case {
+    int32_t line_len;
+    int as;
+    lines want;
+  };
+  const auto as = [](int lines_of, const std::string& line) { return lines(static_cast<std::size_t>(lines_of), line); };
+  for (const end_case& t : {end_case{1, 247, tt::cat({as(247, "a"), {smile, "b"}})},
+                            end_case{1, 248, tt::cat({as(248, "a"), {smile, "b"}})},
+                            end_case{2, 247, tt::cat({as(123, "aa"), {"a", smile, "b"}})},
+                            end_case{2, 248, tt::cat({as(124, "aa"), {smile, "b"}})},
+                            end_case{40, 247, tt::cat({as(6, rep('a', 40)), {"aaaaaaa" + smile + "b"}})}}) {
+    tt::capture cap;
+    tably_ty e = tt::record_with({.line_len = t.line_len, .lstop = 4});
+    tably(e, rep('a', t.as) + smile + "b");
+    EXPECT_EQ(cap.lines(), t.want) << "line length " << t.line_len << ", " << t.as << " a";
+  }
+}
+
+// A character where a heading's justification letter goes, or as the
+// special character, is read whole: the report quotes it whole and its
+// "Was getting ready to output:" line holds the column text after it, by
+// the engine and by the text check alike.
+TEST(Utf8, HeadingReadsWholeCharacters) {
+  const std::string h_just =
+      "C, R, or L (upper case) must be used for column justification and text terminated with the special "
+      "character.  You have a ";
+  struct heading_case {
+    std::string text;
+    std::string pending;
+    std::string excerpt;
+  };
+  for (const heading_case& h : {heading_case{"$H|4éabc|5Rxy|", "abc", "$H|4éabc|5R"},
+                                heading_case{"$H│4éabc│5Rxy│", "abc", "$H│4éabc│5R"}}) {
+    tt::capture cap;
+    tably_ty e = tt::record_with({.lstop = 4});
+    tably(e, unchecked(h.text));
+    const tt::report_parts r = tt::read_report(cap.lines());
+    ASSERT_TRUE(r.found) << tt::join(cap.lines());
+    EXPECT_EQ(r.pending, h.pending);
+    EXPECT_EQ(r.excerpt, "\"" + h.excerpt + "\"");
+    EXPECT_EQ(r.detail, (lines{h_just + "é."}));
+    const text_problem p = check_text(h.text);
+    EXPECT_EQ(p.ierr, 11) << h.text;
+    EXPECT_EQ(std::string(p.detail), h_just + "é.");
+  }
+  // A heading whose special character is a UTF-8 character lays out as one
+  // with "|".
+  tt::capture cap;
+  tably_ty e = tt::record_with({.lstop = 4});
+  tably(e, "$H│4RN│6Lab│");
+  tably(e, "   1 x");
+  tably(e, "$B");
+  EXPECT_EQ(e.errcnt, 0);
+  EXPECT_EQ(cap.lines(), (lines{"   Nab    ", "   1 x"}));
+}
+
 // A character that a table's section break would split goes whole to the
 // next section, after the label column.
 TEST(Utf8, SectionBreakInsideACharacter) {

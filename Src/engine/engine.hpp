@@ -58,7 +58,7 @@ struct work {
   int32_t bndi = unsized, bndr = unsized, bndz = unsized, bndx = unsized;
   // Heading and table state.
   int32_t itb = 0, lbufh = 0, hlen = 0, lentxth = 0;
-  char csh = 0, hj = 0;
+  std::string_view csh{}, hj{};  // whole characters of the text
   // Repeated section $Y ... $y.
   int32_t numr = 0, ntextr = 0;
   // Lines for ounit go to the record's scratch store (the later sections of

@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/stop.hpp"
+#include "engine/utf8.hpp"
 
 namespace tably_d_m {
 
@@ -210,7 +211,14 @@ void scan(ctx& c) {
     const bool dollar = pr.dollar;
     const std::size_t run = pr.length;
     if (run > 0) {
+      // The copy that fills the buffer ends before a character it would
+      // split; when not even that character fits, a line makes room.
       std::size_t n = std::min(run, static_cast<std::size_t>(lbufmax - w.lbuf));
+      if (n < run) n = utf8::clip_back(std::string_view(from, run), n);
+      if (n == 0) {
+        bufout(c);
+        continue;
+      }
       copy_plain(w.buf + w.lbuf, from, n);
       w.lbuf += static_cast<int32_t>(n);
       rd.ntext += static_cast<int32_t>(n);

@@ -103,7 +103,7 @@ bool lay_out_column(ctx& c) {
   const reading::column_verdict v = reading::check_column(w.rd, k, w.hlen, w.hj);
   if (v.p) tably_error(c, v.p);
   if (v.ends) return false;
-  const int32_t lead = w.hj == 'C' ? (w.hlen - k + 1) / 2 : (w.hj == 'R' ? w.hlen - k : 0);
+  const int32_t lead = w.hj == "C" ? (w.hlen - k + 1) / 2 : (w.hj == "R" ? w.hlen - k : 0);
   // A column that cannot fit the buffer cannot fit any section either.
   if (static_cast<int64_t>(w.lbufh) + w.hlen > lbufmax) {
     if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
@@ -221,7 +221,8 @@ void heading_start(ctx& c) {
 
 void heading_column_end(ctx& c) {
   work& w = c.w;
-  if (w.lbuf > w.lbufh && w.buf[w.lbuf - 1] == w.csh) --w.lbuf;
+  const auto n = static_cast<int32_t>(w.csh.size());
+  if (w.lbuf - w.lbufh >= n && held(w).ends_with(w.csh)) w.lbuf -= n;
   col_head(c);
 }
 

@@ -47,11 +47,11 @@ struct walk {
 
   // A heading: -3 while its columns are read (the engine's lentry), else 0.
   int32_t heading = 0;
-  char csh = 0;
+  std::string_view csh{};  // the special character, whole
   int32_t lentxth = 0;
   int32_t hlen = 0;
   bool hlen_known = true;
-  char hj = 0;
+  std::string_view hj{};
   // The text collected for the open column: exactly k characters when
   // k_exact, else at least k_min; disturbed once a line was written in it
   // (the column's start may then have gone with the line).
@@ -64,17 +64,21 @@ struct walk {
   constexpr walk(std::string_view text, Notes& n) : rd(text), notes(n) {}
 
   constexpr problem run() {
+    const char* s = rd.text.data();
     for (;;) {
-      if (rd.ntext >= rd.lentxt && heading < 0 && !column_end()) return found;
-      if (rd.ntext >= rd.lentxt) return {};
-      const int32_t dollar = rd.find('$', rd.ntext + 1, rd.lentxt);
-      const int32_t end = dollar ? dollar - 1 : rd.lentxt;
-      if (end > rd.ntext) {
-        plain(rd.text.substr(static_cast<std::size_t>(rd.ntext), static_cast<std::size_t>(end - rd.ntext)));
-        rd.ntext = end;
+      if (rd.ntext >= rd.lentxt) {
+        if (heading < 0 && !column_end()) return found;
+        if (rd.ntext >= rd.lentxt) return {};
       }
-      if (!dollar) continue;
-      if (const problem p = enter_directive(rd)) return p;
+      int32_t p = rd.ntext;  // the plain text runs up to the next "$" (at p + 1)
+      while (p < rd.lentxt && s[p] != '$') ++p;
+      if (p > rd.ntext) {
+        plain(p - rd.ntext, s[p - 1]);
+        rd.ntext = p;
+      }
+      if (p >= rd.lentxt) continue;
+      if (p + 2 > rd.lentxt) return enter_directive(rd);  // a lone "$" at the end
+      rd.ntext = p + 2;
       if (!directive()) return found;
     }
   }
@@ -109,14 +113,14 @@ struct walk {
     if (some && !disturbed) k_min = add(k_min, 1);
     last = -1;
   }
-  constexpr void plain(std::string_view s) {
-    const char back = s.back();
+  constexpr void plain(int32_t n, char back) {  // n characters of plain text
     line = back == ' ' ? fill::unknown : fill::chars;  // trailing blanks may go with a line break
-    if (heading < 0) column_known(static_cast<int32_t>(s.size()), back);
+    if (heading < 0) column_known(n, back);
   }
-  constexpr void field() {  // a number, a complex number, a bit string: at least one character
+  constexpr bool field() {  // a number, a complex number, a bit string: at least one character
     line = fill::chars;
     if (heading < 0) column_unknown(true);
+    return true;
   }
   constexpr void blanks(int32_t n) {  // the room left always takes one
     if (n <= 0) return;
@@ -129,75 +133,103 @@ struct walk {
       last = ' ';
     }
   }
-  constexpr void line_written() {  // the directive writes its lines and empties the buffer
+  constexpr bool line_written() {  // the directive writes its lines and empties the buffer
     line = fill::empty;
-    if (heading >= 0) return;
+    if (heading >= 0) return true;
     k_exact = false;
     k_min = 0;
     disturbed = true;
     last = -1;
+    return true;
   }
   constexpr bool values(int32_t n) {  // $F, $G, $J with a count
     if (n >= 1) field();
     return true;
   }
 
-  // ---- Directives.
+  // ---- Directives.  Each case is one statement, in two switches: a check
+  // at compile time pays for every statement it passes on the way to the
+  // case it takes.
   constexpr bool directive() {
     const char ch = rd.cur();
     if (is_digit(ch)) return count();
-    switch (ch) {
-      case '$':
-        line = fill::chars;
-        if (heading < 0) column_known(1, '$');
-        return true;
-      case 'A': case 'M': return matrix();
-      case 'B': return end();
-      case 'C': return rd.ntext == rd.lentxt && message ? end() : true;
-      case 'D': {
-        const digits_read d = read_digits_setting(rd);
-        kdf_known = !d.restore;
-        kdf = d.k < 16 ? d.k : 16;
-        return true;
+    if (ch <= 'K') {
+      switch (ch) {
+        case '$': return dollar();
+        case 'A': return matrix();
+        case 'B': return end();
+        case 'C': return rd.ntext == rd.lentxt && message ? end() : true;
+        case 'D': return digits_setting();
+        case 'E': return error_message();
+        case 'F': return user_format(1);
+        case 'G': return fmtg ? values(1) : fail(rd.fail(7, msg::no_format_g));
+        case 'H': return heading_mark();
+        case 'I': return field();
+        case 'J': return fmtj ? values(1) : fail(rd.fail(7, msg::no_format_j));
+        case 'K': return skip_count();
+        default: return fail(bad_directive(rd));
       }
-      case 'E': return error_message();
-      case 'F': return user_format(1);
-      case 'G': return fmtg ? values(1) : fail(rd.fail(7, msg::no_format_g));
-      case 'H': return heading_mark();
-      case 'I': case 'R': field(); return true;
-      case 'J': return fmtj ? values(1) : fail(rd.fail(7, msg::no_format_j));
-      case 'K': case 'L': case 'U': rd.getint(); return true;
-      case 'N': line_written(); return true;
+    }
+    switch (ch) {
+      case 'L': return skip_count();
+      case 'M': return matrix();
+      case 'N': return line_written();
       case 'O': return fail(rd.fail(1, msg::lone_o));
-      case 'P':
-        line = fill::unknown;
-        if (heading < 0) column_unknown(false);
-        return true;
+      case 'P': return insert_text();
       case 'Q': return bits();
-      case 'S': line_written(); return true;
-      case 'T':
-        line = fill::unknown;
-        if (heading < 0) {
-          column_unknown(true);
-          last = ' ';
-        }
-        return true;
-      case 'V': case 'W':
-        read_vector_start(rd);
-        line_written();
-        return true;
-      case 'X':
-        rd.getint();
-        field();
-        return true;
+      case 'R': return field();
+      case 'S': return line_written();
+      case 'T': return tab();
+      case 'U': return skip_count();
+      case 'V': case 'W': return vector();
+      case 'X': return ix_element();
       case 'Y': return heading < 0 && rd.take(csh) ? col_head() : true;
-      case 'y':  // a section is read once
-        if (heading >= 0) return true;
-        rd.take(csh);
-        return col_head();
+      case 'y': return section_end();
       case 'Z': return complex();
       default: return fail(bad_directive(rd));
     }
+  }
+
+  constexpr bool dollar() {
+    line = fill::chars;
+    if (heading < 0) column_known(1, '$');
+    return true;
+  }
+  constexpr bool digits_setting() {
+    const digits_read d = read_digits_setting(rd);
+    kdf_known = !d.restore;
+    kdf = d.k < 16 ? d.k : 16;
+    return true;
+  }
+  constexpr bool skip_count() {  // $K, $L, $U: nothing the text alone decides
+    rd.getint();
+    return true;
+  }
+  constexpr bool insert_text() {
+    line = fill::unknown;
+    if (heading < 0) column_unknown(false);
+    return true;
+  }
+  constexpr bool tab() {
+    line = fill::unknown;
+    if (heading < 0) {
+      column_unknown(true);
+      last = ' ';
+    }
+    return true;
+  }
+  constexpr bool vector() {
+    read_vector_start(rd);
+    return line_written();
+  }
+  constexpr bool ix_element() {
+    rd.getint();
+    return field();
+  }
+  constexpr bool section_end() {  // a section is read once
+    if (heading >= 0) return true;
+    rd.take(csh);
+    return col_head();
   }
 
   constexpr bool count() {
@@ -318,11 +350,13 @@ struct walk {
   // The scan reached the special character that ends a column: the copy of
   // it at the end of the column text is taken off again.
   constexpr bool column_end() {
+    const auto n = static_cast<int32_t>(csh.size());
+    const bool ends_with_csh = last == static_cast<unsigned char>(csh.data()[n - 1]);
     if (k_exact) {
-      if (k > 0 && last == static_cast<unsigned char>(csh)) --k;
+      if (k >= n && ends_with_csh) k -= n;
       k_min = k;
-    } else if (last < 0 || last == static_cast<unsigned char>(csh)) {
-      k_min = k_min > 0 ? k_min - 1 : 0;
+    } else if (last < 0 || ends_with_csh) {
+      k_min = k_min > n ? k_min - n : 0;
     }
     last = -1;
     return col_head();
@@ -354,12 +388,12 @@ struct walk {
     const bool room_possible = !hlen_known || k_hi > hlen;
     if (room_possible) notes.maybe(rd.ntext, msg::h_room);
     if (k_exact && k == 0) return 0;
-    if (hj != 'C' && hj != 'R' && hj != 'L') {
+    if (!is_justification(hj)) {
       if (room_possible) {  // one report or the other
         undecided();
         return -1;
       }
-      fail(rd.fail(11, msg::h_just, hj));
+      fail(rd.fail_quoting(11, msg::h_just, hj));
       return -1;
     }
     return 1;

@@ -167,7 +167,7 @@ struct reader {
 
   constexpr int32_t length() const { return text_size(text.size()); }
   // The character at position p (1 <= p <= length()).
-  constexpr char at(int32_t p) const { return text[static_cast<std::size_t>(p - 1)]; }
+  constexpr char at(int32_t p) const { return text.data()[p - 1]; }
   // The character k places after ntext; the caller made sure it is there.
   constexpr char peek(int32_t k = 1) const { return at(ntext + k); }
   constexpr char cur() const { return at(ntext); }
@@ -182,6 +182,24 @@ struct reader {
     ++ntext;
     return true;
   }
+  // Consumes the next characters when they are s.
+  constexpr bool take(std::string_view s) {
+    const auto n = static_cast<int32_t>(s.size());
+    if (!left(n)) return false;
+    for (int32_t k = 0; k < n; ++k)
+      if (text.data()[ntext + k] != s[static_cast<std::size_t>(k)]) return false;
+    ntext += n;
+    return true;
+  }
+  // The character at position p (p <= to): the whole UTF-8 sequence when a
+  // well-formed one starts there and ends by position `to`, else the byte.
+  constexpr std::string_view char_at(int32_t p, int32_t to) const {
+    const char* at_p = text.data() + (p - 1);
+    if (static_cast<unsigned char>(*at_p) < 0x80) return {at_p, 1};
+    const std::string_view s = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(to - p + 1));
+    const std::string_view q = utf8_sequence(s);
+    return q.empty() ? s.substr(0, 1) : q;
+  }
 
   // A signed count after ntext: an optional minus sign, then digits within
   // lentxt.  ntext ends on the last character read (the last digit, the
@@ -189,7 +207,7 @@ struct reader {
   constexpr int32_t getint() {
     if (ntext >= lentxt) return 0;
     int32_t sign = 1;
-    if (peek() == '-') {
+    if (text.data()[ntext] == '-') {
       sign = -1;
       ++ntext;
     }
@@ -197,9 +215,10 @@ struct reader {
   }
   // Digits only, saturating.
   constexpr int32_t digits() {
+    const char* s = text.data();
     int64_t v = 0;
-    while (left(1) && is_digit(peek())) {
-      v = 10 * v + (next() - '0');
+    while (ntext < lentxt && is_digit(s[ntext])) {
+      v = 10 * v + (s[ntext++] - '0');
       if (v > INT32_MAX) v = INT32_MAX;
     }
     return static_cast<int32_t>(v);
@@ -207,17 +226,36 @@ struct reader {
 
   // The first position p >= from at which `what` stands whole within
   // positions from .. to (to at most the text's length); 0 when there is
-  // none.
+  // none.  Plain loops over the characters: they are what the check at
+  // compile time spends its steps on.
   constexpr int32_t find(std::string_view what, int32_t from, int32_t to) const {
     if (to > length()) to = length();
     if (from < 1) from = 1;
-    if (from > to) return 0;
-    const std::string_view part = text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
-    const std::size_t q = part.find(what);
-    return q == std::string_view::npos ? 0 : from + static_cast<int32_t>(q);
+    const auto n = static_cast<int32_t>(what.size());
+    if (n == 1) return find(what[0], from, to);
+    const char* s = text.data();
+    const char* w = what.data();
+    for (int32_t p = from; p + n - 1 <= to; ++p) {
+      if (s[p - 1] != w[0]) continue;
+      int32_t k = 1;
+      while (k < n && s[p - 1 + k] == w[k]) ++k;
+      if (k == n) return p;
+    }
+    return 0;
   }
-  constexpr int32_t find(char ch, int32_t from, int32_t to) const { return find(std::string_view(&ch, 1), from, to); }
+  constexpr int32_t find(char ch, int32_t from, int32_t to) const {
+    if (to > length()) to = length();
+    const char* s = text.data();
+    for (int32_t p = from < 1 ? 1 : from; p <= to; ++p)
+      if (s[p - 1] == ch) return p;
+    return 0;
+  }
 
+  // An error 11 quoting the character ch (taken from the text), wherever it
+  // stands; an empty ch is quoted as a NUL.
+  constexpr problem fail_quoting(int32_t ierr, std::string_view errtxt, std::string_view ch) const {
+    return {ierr, ntext, errtxt, ch.empty() ? '\0' : ch[0], ch.size() > 1 ? ch : std::string_view{}};
+  }
   constexpr problem fail(int32_t ierr, std::string_view errtxt, char c = ' ') const {
     problem p{ierr, ntext, errtxt, c, {}};
     if (ntext >= 1 && ntext <= length() && at(ntext) == c)
@@ -512,39 +550,46 @@ constexpr matrix_read read_matrix(reader& rd) {
 
 // $H at the start of a line (ntext on the H): false when fewer than six
 // characters follow, and the call ends (ntext goes to lentxt); otherwise the
-// special character is consumed.
+// special character is consumed, whole (a UTF-8 character is one).
 struct heading_read {
   bool started = false;
-  char csh = 0;
+  std::string_view csh{};
 };
 constexpr heading_read begin_heading(reader& rd) {
   if (rd.lentxt - rd.ntext < 6) {
     rd.ntext = rd.lentxt;
     return {};
   }
-  return {true, rd.next()};
+  const std::string_view csh = rd.char_at(rd.ntext + 1, rd.lentxt);
+  rd.ntext += static_cast<int32_t>(csh.size());
+  return {true, csh};
 }
 
 // The next column of a heading (ntext on the special character before
-// it): lentxt becomes the position of the next special character (up to the
-// heading's end lentxth) so that the scan collects the column text up to
-// there.  A column: its width as written (0 when none) and its
-// justification letter.  Complete: the special character ends the text (the
-// caller then ends the scan).  Otherwise the heading is malformed.
+// it): lentxt becomes the position of the next special character (its last
+// byte; up to the heading's end lentxth) so that the scan collects the
+// column text up to there.  A column: its width as written (0 when none)
+// and its justification letter, a whole character as written (empty when
+// the digits run up to the special character).  Complete: the special
+// character ends the text (the caller then ends the scan).  Otherwise the
+// heading is malformed.
 struct column_read {
   enum class kind : uint8_t { column, complete, bad };
   kind k = kind::column;
   int32_t width = 0;
-  char hj = 0;
+  std::string_view hj{};
   problem p{};
 };
-constexpr column_read read_column_spec(reader& rd, char csh, int32_t lentxth) {
+constexpr column_read read_column_spec(reader& rd, std::string_view csh, int32_t lentxth) {
   column_read r;
   const int32_t next = rd.find(csh, rd.ntext + 1, lentxth);
-  rd.lentxt = next ? next : rd.ntext;
-  if (rd.lentxt - rd.ntext - 1 >= 2) {  // width, justification, text
+  rd.lentxt = next ? next + static_cast<int32_t>(csh.size()) - 1 : rd.ntext;
+  if (rd.lentxt - rd.ntext - static_cast<int32_t>(csh.size()) >= 2) {  // width, justification, text
     r.width = rd.getint();
-    r.hj = rd.ntext < rd.lentxt ? rd.next() : '\0';
+    if (rd.ntext < rd.lentxt) {
+      r.hj = rd.char_at(rd.ntext + 1, rd.lentxt);
+      rd.ntext += static_cast<int32_t>(r.hj.size());
+    }
     return r;
   }
   if (rd.lentxt == lentxth) {
@@ -569,10 +614,13 @@ struct column_verdict {
   bool ends = false;
   problem p{};
 };
-constexpr column_verdict check_column(const reader& rd, int32_t k, int32_t hlen, char hj) {
+constexpr bool is_justification(std::string_view hj) {
+  return hj.size() == 1 && (hj.data()[0] == 'C' || hj.data()[0] == 'R' || hj.data()[0] == 'L');
+}
+constexpr column_verdict check_column(const reader& rd, int32_t k, int32_t hlen, std::string_view hj) {
   if (k > hlen) return {false, rd.fail(1, msg::h_room)};
   if (k == 0) return {true, {}};
-  if (hj != 'C' && hj != 'R' && hj != 'L') return {false, rd.fail(11, msg::h_just, hj)};
+  if (!is_justification(hj)) return {false, rd.fail_quoting(11, msg::h_just, hj)};
   return {};
 }
 

@@ -100,15 +100,19 @@ struct unchecked_text {
 constexpr unchecked_text unchecked(std::string_view text) { return {text}; }
 
 // The text argument of the engine.  A string literal (a constant array of
-// char) is checked when the program is compiled: a text with an input error
-// that the text alone decides does not compile, and the compiler's message
-// names the error.  Other texts (std::string, std::string_view, pointers,
-// char arrays that are not constant, unchecked()) are taken as they are and
-// checked by the engine when they run.
+// char) of up to checked_literal_length characters is checked when the
+// program is compiled: a text with an input error that the text alone
+// decides does not compile, and the compiler's message names the error.  A
+// longer literal, and every other text (std::string, std::string_view,
+// pointers, char arrays that are not constant, unchecked()), is taken as it
+// is and checked by the engine when it runs.
+inline constexpr std::size_t checked_literal_length = 16384;
+
 class tably_text {
  public:
   template <std::size_t N>
   consteval tably_text(const char (&s)[N]) : text_(s, length(s, N)) {
+    if (text_.size() > checked_literal_length) return;  // the engine checks it when it runs
     const reading::problem p = reading::check(text_);
     if (p) reading::reject(p);
   }
@@ -125,8 +129,11 @@ class tably_text {
   constexpr std::string_view view() const { return text_; }
 
  private:
-  // An array holds its text up to its first NUL.
+  // An array holds its text up to its first NUL.  An array that ends in a
+  // NUL (every string literal) is measured by the compiler's own strlen,
+  // which costs a compile-time check nothing however long the literal.
   static constexpr std::size_t length(const char* s, std::size_t n) {
+    if (n > 0 && s[n - 1] == '\0') return __builtin_strlen(s);
     std::size_t k = 0;
     while (k < n && s[k] != '\0') ++k;
     return k;
