@@ -277,6 +277,49 @@ TEST(StopHandler, SetReturnsThePreviousHandlerAndNullRestoresTheDefaultExit) {
 dtably_ty* at_exit_record = nullptr;
 void bye() { dtably(at_exit_record, "Final summary from atexit.$N", 0); }
 
+// The ready handlers end the process as the default does, everything
+// written and atexit handlers run, but with status EXIT_FAILURE.
+TEST(StopHandler, ReadyHandlersExitWithFailure) {
+  struct ready_case {
+    const char* what;
+    void (*run)();
+    tt::lines want;
+  };
+  const ready_case cases[] = {
+      {"exit_with_failure through tably",
+       [] {
+         set_stop_handler(exit_with_failure);
+         tably_ty e;
+         set_ename(e, "solver");
+         const int32_t index[] = {12};
+         tably(e, "$E56Diverged.", {.ix = index});
+         tb::note("not reached");
+       },
+       tt::fatal(header("solver", 5, 6, 12), {"Diverged."})},
+      {"dtably_exit_with_failure through dtably",
+       [] {
+         dtably_set_stop_handler(dtably_exit_with_failure);
+         static dtably_ty e = tb::record("cttably");
+         static dtably_ty last = tb::record("bye");
+         at_exit_record = &last;
+         std::atexit(bye);
+         dtably(&e, "$E45 fatal$N", 0);
+         tb::note("not reached");
+       },
+       cat({tt::fatal(header("cttably", 4, 5, 0), {" fatal"}), {"Final summary from atexit."}})},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto r = tt::run_in_child([&k] {
+      alarm(5);
+      k.run();
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, EXIT_FAILURE);
+    EXPECT_EQ(r.lines, k.want);
+  }
+}
+
 TEST(StopHandler, DefaultExitLetsAtexitHandlersCallDtably) {
   const auto started = std::chrono::steady_clock::now();
   auto r = tt::run_in_child([] {

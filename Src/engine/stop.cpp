@@ -2,6 +2,8 @@
 // unless the program that embeds the library takes that decision over.
 #include "engine/stop.hpp"
 
+#include "tably/dtably.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -37,4 +39,10 @@ void call_stop_handler(const stop_signal& s) {
   std::exit(0);
 }
 
+// The ready handlers for programs that scripts run: the default's end with
+// the status that tells a stopped run from one that succeeded.
+void exit_with_failure(const stop_info&) { std::exit(EXIT_FAILURE); }
+
 }  // namespace tably_d_m
+
+extern "C" void dtably_exit_with_failure(int, int, int, const char*) { std::exit(EXIT_FAILURE); }

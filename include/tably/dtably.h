@@ -117,6 +117,11 @@ TABLY_API void close_dtably_files(dtably_ty *s);
 typedef void (*dtably_stop_handler)(int stop_level, int print_level, int error_index,
                                     const char *name);
 TABLY_API dtably_stop_handler dtably_set_stop_handler(dtably_stop_handler h);
+/* A ready handler: like the default, but the process ends with status
+ * EXIT_FAILURE, so that a script or a CI job sees that the run stopped:
+ * dtably_set_stop_handler(dtably_exit_with_failure). */
+TABLY_API void dtably_exit_with_failure(int stop_level, int print_level, int error_index,
+                                        const char *name);
 
 /* Hands every line written to `unit` (0 and 6 included) to sink, once,
  * whole, without its line end, in the order written, one line at a time.

@@ -234,5 +234,9 @@ struct stop_info {
 using stop_handler = void (*)(const stop_info&);
 // Returns the previous handler; nullptr restores the default.
 TABLY_API stop_handler set_stop_handler(stop_handler h);
+// A ready handler: like the default, but the process ends with status
+// EXIT_FAILURE, so that a script or a CI job sees that the run stopped:
+// set_stop_handler(exit_with_failure).
+TABLY_API void exit_with_failure(const stop_info& s);
 
 }  // namespace tably_d_m

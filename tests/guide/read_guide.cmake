@@ -4,7 +4,9 @@
 # block right below it (only blank lines between) has the info string `output`
 # and holds what the example writes to standard output, byte for byte; an
 # optional `stderr` block right below that holds what it writes to standard
-# error (no block: nothing).  Fenced blocks of any other kind are prose.
+# error (no block: nothing), and an optional `status` block right below those
+# the exit status it ends with (no block: 0).  Fenced blocks of any other kind
+# are prose.
 #
 # An example that defines `main` is a whole program.  Any other example is the
 # body of a main that the prelude below wraps around it: for C++ the headers
@@ -21,6 +23,7 @@
 #   guide_<i>_out           expected standard output
 #   guide_<i>_out_line      line of the output block's first line
 #   guide_<i>_err           expected standard error
+#   guide_<i>_status        expected exit status
 #
 # guide_source(<i> <file> <var>) sets <var> to the source file of example i.
 
@@ -37,7 +40,7 @@ function(guide_read file)
   set(line 1)          # line of the character after the line end that starts `rest`
   set(count 0)
   set(error "")
-  set(expect "")       # what the next fence may be: "output", "stderr" or ""
+  set(expect "")       # what the next fence may be: "output", "stderr", "status" or ""
   while(error STREQUAL "")
     string(FIND "${rest}" "\n```" at)
     if(at EQUAL -1)
@@ -84,6 +87,7 @@ function(guide_read file)
       set(guide_${count}_line ${body_line} PARENT_SCOPE)
       set(guide_${count}_code "${body}" PARENT_SCOPE)
       set(guide_${count}_err "" PARENT_SCOPE)
+      set(guide_${count}_status 0 PARENT_SCOPE)
       set(expect "output")
     elseif(info STREQUAL "output")
       if(NOT expect STREQUAL "output" OR NOT adjacent)
@@ -99,6 +103,18 @@ function(guide_read file)
         break()
       endif()
       set(guide_${count}_err "${body}" PARENT_SCOPE)
+      set(expect "status")
+    elseif(info STREQUAL "status")
+      if(NOT (expect STREQUAL "stderr" OR expect STREQUAL "status") OR NOT adjacent)
+        set(error "line ${fence_line}: a status block that does not stand right below an output or stderr block")
+        break()
+      endif()
+      string(STRIP "${body}" status)
+      if(NOT status MATCHES "^[0-9]+$")
+        set(error "line ${fence_line}: a status block holds one number, not [${body}]")
+        break()
+      endif()
+      set(guide_${count}_status ${status} PARENT_SCOPE)
       set(expect "")
     else()
       if(expect STREQUAL "output")

@@ -1,6 +1,7 @@
 # The test guide_examples (run with cmake -P): reads docs/guide.md again,
-# runs the program of every example, and requires exit status 0 and standard
-# output and standard error equal to the example's blocks, byte for byte.
+# runs the program of every example, and requires its exit status (0 unless a
+# status block gives another) and standard output and standard error equal to
+# the example's blocks, byte for byte.
 # Every example is run, each in an empty directory of its own; the failures
 # are listed at the end with a diff of what differs.
 #
@@ -45,8 +46,8 @@ foreach(i RANGE 1 ${guide_count})
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 
   set(problems "")
-  if(NOT status STREQUAL "0")
-    string(APPEND problems "  exit status '${status}', expected 0\n")
+  if(NOT status STREQUAL guide_${i}_status)
+    string(APPEND problems "  exit status '${status}', expected ${guide_${i}_status}\n")
   endif()
   foreach(stream out err)
     if(stream STREQUAL "out")
