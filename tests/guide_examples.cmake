@@ -23,18 +23,28 @@ foreach(i RANGE 1 ${guide_count})
   set(ext cpp)
   if(guide_${i}_lang STREQUAL "c")
     set(ext c)
+  elseif(guide_${i}_lang STREQUAL "python")
+    set(ext py)
   endif()
   # Rewritten only when the example changed, so a new configure does not
   # rebuild every example.
   file(WRITE ${guide_dir}/${name}.${ext}.new "${src}")
   file(COPY_FILE ${guide_dir}/${name}.${ext}.new ${guide_dir}/${name}.${ext} ONLY_IF_DIFFERENT)
+  if(ext STREQUAL "py")
+    continue()  # a script for the module's interpreter
+  endif()
   add_executable(${name} ${guide_dir}/${name}.${ext})
   target_compile_options(${name} PRIVATE ${tably_warnings})
   target_link_libraries(${name} PRIVATE tably::tably)
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX RUNTIME_OUTPUT_DIRECTORY ${guide_dir})
 endforeach()
 
+# The Python examples run only when the module is built.
+set(guide_python "")
+if(TARGET tably_python)
+  set(guide_python -DPYTHON=${tably_python_executable} -DPYTHON_PATH=${tably_python_dir})
+endif()
 add_test(NAME guide_examples
   COMMAND ${CMAKE_COMMAND} -DGUIDE=${guide_file} -DGUIDE_DIR=${guide_dir}
-    -DEXE_SUFFIX=${CMAKE_EXECUTABLE_SUFFIX}
+    -DEXE_SUFFIX=${CMAKE_EXECUTABLE_SUFFIX} ${guide_python}
     -P ${CMAKE_CURRENT_LIST_DIR}/guide/run_examples.cmake)

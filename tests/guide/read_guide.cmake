@@ -1,7 +1,8 @@
 # Reads the examples of the users' guide, docs/guide.md.
 #
-# An example is a fenced block whose info string is `cpp` or `c`.  The fenced
-# block right below it (only blank lines between) has the info string `output`
+# An example is a fenced block whose info string is `cpp`, `c` or `python`.
+# The fenced block right below it (only blank lines between) has the info
+# string `output`
 # and holds what the example writes to standard output, byte for byte; an
 # optional `stderr` block right below that holds what it writes to standard
 # error (no block: nothing), and an optional `status` block right below those
@@ -12,12 +13,13 @@
 # body of a main that the prelude below wraps around it: for C++ the headers
 # and a default record `e`; for C a record `e` set up with one slot and one
 # thread, released after the example.  `#line` directives point compiler
-# messages at the guide.
+# messages at the guide.  A Python example is always a whole script, run by
+# the interpreter of the module tably (only when the module is built).
 #
 # guide_read(<file>) sets, in the caller's scope:
 #   guide_count             number of examples
 #   guide_error             empty, or what is wrong with the blocks of the guide
-#   guide_<i>_lang          cpp or c                     (i = 1 .. guide_count)
+#   guide_<i>_lang          cpp, c or python             (i = 1 .. guide_count)
 #   guide_<i>_line          line of the example's first code line
 #   guide_<i>_code          the code
 #   guide_<i>_out           expected standard output
@@ -77,7 +79,7 @@ function(guide_read file)
     if(gap STREQUAL "")
       set(adjacent TRUE)
     endif()
-    if(info STREQUAL "cpp" OR info STREQUAL "c")
+    if(info STREQUAL "cpp" OR info STREQUAL "c" OR info STREQUAL "python")
       if(expect STREQUAL "output")
         set(error "line ${fence_line}: the example above has no output block right below it")
         break()
@@ -134,7 +136,9 @@ endfunction()
 function(guide_source i file var)
   set(code "${guide_${i}_code}")
   set(at "#line ${guide_${i}_line} \"${file}\"\n")
-  if(code MATCHES "int[ \t]+main[ \t]*\\(")
+  if(guide_${i}_lang STREQUAL "python")
+    set(src "${code}")
+  elseif(code MATCHES "int[ \t]+main[ \t]*\\(")
     set(src "${at}${code}")
   elseif(guide_${i}_lang STREQUAL "cpp")
     set(src "#include <tably/tably.hpp>\n\n#include <cmath>\n#include <cstdint>\n#include <cstdio>\n#include <cstdlib>\n#include <cstring>\n#include <limits>\n#include <stdexcept>\n#include <string>\n\nusing namespace tably_d_m;\n\nint main() {\n  tably_ty e;\n${at}${code}}\n")

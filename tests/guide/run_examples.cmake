@@ -7,6 +7,8 @@
 #
 #   -DGUIDE=<docs/guide.md> -DGUIDE_DIR=<where the example programs are>
 #   -DEXE_SUFFIX=<suffix of executables, usually empty>
+#   -DPYTHON=<interpreter> -DPYTHON_PATH=<directory of the module tably>
+#                          (without them the Python examples are skipped)
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/read_guide.cmake)
 
@@ -20,13 +22,23 @@ endif()
 
 set(failures "")
 set(failed 0)
+set(skipped 0)
 foreach(i RANGE 1 ${guide_count})
   guide_name(${i} name)
   set(where "${GUIDE}:${guide_${i}_line}")
   guide_source(${i} ${GUIDE} src)
   set(ext cpp)
+  set(run ${GUIDE_DIR}/${name}${EXE_SUFFIX})
   if(guide_${i}_lang STREQUAL "c")
     set(ext c)
+  elseif(guide_${i}_lang STREQUAL "python")
+    set(ext py)
+    if(NOT DEFINED PYTHON)
+      math(EXPR skipped "${skipped} + 1")
+      continue()
+    endif()
+    set(run ${CMAKE_COMMAND} -E env PYTHONPATH=${PYTHON_PATH} PYTHONDONTWRITEBYTECODE=1
+      ${PYTHON} ${GUIDE_DIR}/${name}.py)
   endif()
   set(built "")
   if(EXISTS ${GUIDE_DIR}/${name}.${ext})
@@ -41,7 +53,7 @@ foreach(i RANGE 1 ${guide_count})
   set(run_dir ${GUIDE_DIR}/run/${name})
   file(REMOVE_RECURSE ${run_dir})
   file(MAKE_DIRECTORY ${run_dir})
-  execute_process(COMMAND ${GUIDE_DIR}/${name}${EXE_SUFFIX}
+  execute_process(COMMAND ${run}
     WORKING_DIRECTORY ${run_dir} TIMEOUT 60
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 
@@ -75,4 +87,9 @@ if(failed GREATER 0)
   message("${failures}")
   message(FATAL_ERROR "${failed} of ${guide_count} guide examples failed")
 endif()
-message(STATUS "all ${guide_count} guide examples print what the guide shows")
+if(skipped GREATER 0)
+  math(EXPR ran "${guide_count} - ${skipped}")
+  message(STATUS "all ${ran} guide examples run print what the guide shows; the ${skipped} Python examples need -DTABLY_PYTHON=ON")
+else()
+  message(STATUS "all ${guide_count} guide examples print what the guide shows")
+endif()

@@ -1,0 +1,366 @@
+// The Python module tably: records, print, check_text, captures, file units
+// and the Stop exception.
+//
+// The module carries its own copy of the engine, and with it its own units
+// table and stop handler: units 6 and 0 write through sys.stdout and
+// sys.stderr, and a stop is raised as tably.Stop once everything is written.
+#include <pybind11/eval.h>
+#include <pybind11/pybind11.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <tably/tably.hpp>
+
+#include "data.hpp"
+#include "streams.hpp"
+
+namespace tably_py {
+
+namespace {
+
+using namespace tably_d_m;
+
+// ---- Records.
+
+// A record and the lock that lets it print in one thread at a time (a
+// second thread that prints with it waits, without the GIL).
+struct record {
+  tably_ty e;
+  std::mutex busy;
+  // Until the engine's record has them.
+  int32_t spare_max_items = 0;
+  int32_t spare_edge_items = 3;
+};
+
+template <class R>
+int32_t& max_items_of(R& r) {
+  if constexpr (requires { r.e.max_items; })
+    return r.e.max_items;
+  else
+    return r.spare_max_items;
+}
+template <class R>
+int32_t& edge_items_of(R& r) {
+  if constexpr (requires { r.e.edge_items; })
+    return r.e.edge_items;
+  else
+    return r.spare_edge_items;
+}
+
+struct int_field {
+  const char* name;
+  int32_t& (*ref)(record&);
+  const char* doc;
+};
+
+#define TABLY_FIELD(f) [](record& r) -> int32_t& { return r.e.f; }
+const int_field int_fields[] = {
+    {"fpprec", TABLY_FIELD(fpprec), "Default number of significant digits for reals (16)."},
+    {"kdf", TABLY_FIELD(kdf), "Digits used for reals now; reset to fpprec at $B."},
+    {"line_len", TABLY_FIELD(line_len), "Line length (128), in force from the next $B."},
+    {"munit", TABLY_FIELD(munit), "Unit of ordinary output (6: sys.stdout)."},
+    {"eunit", TABLY_FIELD(eunit), "Unit of error messages and input-error reports (6)."},
+    {"maxerr", TABLY_FIELD(maxerr), "Seriousness of the worst error message that did not stop."},
+    {"lstop", TABLY_FIELD(lstop), "A message whose stop level is above lstop stops (3)."},
+    {"lprint", TABLY_FIELD(lprint), "A message whose print level is lprint or less is not printed (3)."},
+    {"errcnt", TABLY_FIELD(errcnt), "Error count: 1 per printed message, 1000000 per input error."},
+    {"dblev", TABLY_FIELD(dblev), "Debug level (3); 0 prints only texts that hold $E."},
+    {"max_items", [](record& r) -> int32_t& { return max_items_of(r); },
+     "Arrays of more elements are summarised (0: never)."},
+    {"edge_items", [](record& r) -> int32_t& { return edge_items_of(r); },
+     "Elements shown at each end of a summarised axis (3)."},
+};
+#undef TABLY_FIELD
+
+// A Python int as a field's value.
+int32_t to_int32(const py::handle& v, const char* name) {
+  if (!PyLong_Check(v.ptr())) throw py::type_error(std::string(name) + " must be an int");
+  int overflow = 0;
+  const long long x = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+  if (overflow != 0 || x < INT32_MIN || x > INT32_MAX)
+    throw py::value_error(std::string(name) + " must lie in -2147483648 to 2147483647");
+  return static_cast<int32_t>(x);
+}
+
+std::string name_of(const tably_ty& e) {
+  std::size_t n = sizeof e.ename;
+  while (n > 0 && (e.ename[n - 1] == ' ' || e.ename[n - 1] == '\0')) --n;
+  return std::string(e.ename, n);
+}
+
+py::str decoded(std::string_view s) {
+  PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
+  if (!o) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+// A text argument: str (as UTF-8) or bytes, viewed in place.
+std::string_view text_of(const py::handle& t, const char* name) {
+  if (PyUnicode_Check(t.ptr())) {
+    Py_ssize_t n = 0;
+    const char* p = PyUnicode_AsUTF8AndSize(t.ptr(), &n);
+    if (!p) throw py::error_already_set();
+    return {p, static_cast<std::size_t>(n)};
+  }
+  if (PyBytes_Check(t.ptr())) return {PyBytes_AS_STRING(t.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(t.ptr()))};
+  throw py::type_error(std::string(name) + " must be str or bytes, not " +
+                       py::str(py::type::handle_of(t).attr("__name__")).cast<std::string>());
+}
+
+// A field given to Record() by its keyword.
+void set_field(record& r, const std::string& name, const py::handle& v) {
+  if (name == "ename") {
+    set_ename(r.e, text_of(v, "ename"));
+    return;
+  }
+  for (const int_field& f : int_fields) {
+    if (name != f.name) continue;
+    f.ref(r) = to_int32(v, f.name);
+    return;
+  }
+  throw py::type_error("Record() got an unexpected keyword argument '" + name + "'");
+}
+
+// ---- The stop: raised as tably.Stop after everything is written.
+
+struct python_stop {
+  int32_t stop_level, print_level, error_index;
+  char name[32];
+  std::size_t name_len;
+};
+
+void throw_stop(const stop_info& s) {
+  python_stop p{s.stop_level, s.print_level, s.error_index, {}, 0};
+  p.name_len = std::min(s.name.size(), sizeof p.name);
+  std::memcpy(p.name, s.name.data(), p.name_len);
+  throw p;
+}
+
+py::handle stop_type;  // tably.Stop (a reference kept by the module for good)
+
+const char* stop_source = R"(
+class Stop(Exception):
+    """A message whose stop level is above the record's lstop (or an input
+    error under it) is complete: everything is written, and the record is as
+    after $B.  stop_level, print_level and error_index are the message's
+    (an input error: 4, 8, 0), name the record's name."""
+
+    def __init__(self, stop_level, print_level, error_index, name):
+        super().__init__(stop_level, print_level, error_index, name)
+        self.stop_level = stop_level
+        self.print_level = print_level
+        self.error_index = error_index
+        self.name = name
+
+    def __str__(self):
+        return (f"{self.name}: stop level {self.stop_level}, print level "
+                f"{self.print_level}, error index {self.error_index}")
+)";
+
+// ---- print.
+
+py::handle default_record;  // the module's own record, tably.default_record (kept for good)
+
+void print(const py::object& text, const py::object& rec, const py::object& idat, const py::object& rdat,
+           const py::object& imat, const py::object& rmat, const py::object& zdat, const py::object& zmat,
+           const py::object& ix, const py::object& ptext) {
+  refuse_inside_engine("tably.print");
+  if (!rec.is_none() && !py::isinstance<record>(rec))
+    throw py::type_error("record must be a tably.Record or None, not " +
+                         py::str(py::type::handle_of(rec).attr("__name__")).cast<std::string>());
+  record& r = (rec.is_none() ? default_record : py::handle(rec)).cast<record&>();
+  const std::string_view t = text_of(text, "text");
+  call_data c;
+  take_data(c, {idat, rdat, imat, rmat, zdat, zmat, ix});
+  if (!ptext.is_none()) c.d.ptext = text_of(ptext, "ptext");
+
+  clear_stream_error();
+  std::optional<python_stop> stop;
+  {
+    py::gil_scoped_release unlocked;
+    std::lock_guard<std::mutex> hold(r.busy);
+    engine_running running;
+    try {
+      tably(r.e, t, c.d);
+    } catch (const python_stop& s) {
+      stop = s;
+    }
+  }
+  raise_stream_error();
+  if (stop) {
+    flush_python_streams();
+    PyErr_SetObject(stop_type.ptr(),
+                    stop_type(stop->stop_level, stop->print_level, stop->error_index,
+                              decoded({stop->name, stop->name_len}))
+                        .ptr());
+    throw py::error_already_set();
+  }
+}
+
+// ---- Captures.
+
+class capture {
+ public:
+  explicit capture(int32_t unit) : unit_(unit) {}
+  ~capture() {
+    if (cap_) {
+      py::gil_scoped_release unlocked;  // the unit's lock may wait for a line that waits for the GIL
+      cap_.reset();
+    }
+  }
+  capture& enter() {
+    refuse_inside_engine("tably.capture");
+    if (cap_) throw std::runtime_error("tably: this capture is already active");
+    {
+      py::gil_scoped_release unlocked;
+      cap_ = std::make_unique<unit_capture>(unit_);
+    }
+    text_.clear();
+    return *this;
+  }
+  void exit(const py::args&) {
+    refuse_inside_engine("tably.capture");
+    if (!cap_) return;
+    text_ = cap_->str();
+    py::gil_scoped_release unlocked;
+    cap_.reset();
+  }
+  py::str text() const { return decoded(cap_ ? cap_->str() : text_); }
+  int32_t unit() const { return unit_; }
+
+ private:
+  int32_t unit_;
+  std::unique_ptr<unit_capture> cap_;
+  std::string text_;
+};
+
+// ---- Units.
+
+int32_t open_python(const py::object& path) {
+  refuse_inside_engine("tably.open_unit");
+  const py::bytes name = py::module_::import("os").attr("fsencode")(path);
+  const std::string s = name;
+  if (s.find('\0') != std::string::npos) throw py::value_error("tably.open_unit: the path holds a NUL character");
+  int32_t status = 0;
+  int32_t unit = 0;
+  {
+    py::gil_scoped_release unlocked;
+    unit = open_unit(s.c_str(), status);
+  }
+  if (unit == 0) {
+    PyErr_SetObject(PyExc_OSError,
+                    py::make_tuple(status, std::strerror(status), py::module_::import("os").attr("fsdecode")(path))
+                        .ptr());
+    throw py::error_already_set();
+  }
+  return unit;
+}
+
+int32_t close_python(long long unit) {
+  refuse_inside_engine("tably.close_unit");
+  if (unit == 0 || unit == 6 || unit < INT32_MIN || unit > INT32_MAX) return EBADF;
+  py::gil_scoped_release unlocked;
+  return close_unit(static_cast<int32_t>(unit));
+}
+
+}  // namespace
+
+}  // namespace tably_py
+
+PYBIND11_MODULE(tably, m) {
+  using namespace tably_py;
+  namespace py = pybind11;
+  m.doc() =
+      "tably: formatted output for numerical programs.\n\n"
+      "tably.print(text, record, idat=..., rmat=...) prints a text with $ directives and NumPy\n"
+      "arrays: numbers in chosen fields, vectors and matrices with index labels in column\n"
+      "blocks that fit the line, tables with headings, framed error messages.";
+
+  set_up_numpy();
+  attach_python_streams();
+  set_stop_handler(throw_stop);
+
+  py::dict scope;
+  scope["__name__"] = "tably";
+  py::exec(stop_source, scope);
+  stop_type = py::object(scope["Stop"]).release();
+  m.attr("Stop") = stop_type;
+
+  py::class_<record> rec(m, "Record",
+                         "Options and state that last from one call to the next: one record per stream of "
+                         "messages.  Every caller field is a keyword of the constructor and an attribute.");
+  rec.def(py::init([](const py::kwargs& kw) {
+            auto r = std::make_unique<record>();
+            for (auto [k, v] : kw) set_field(*r, py::str(k), v);
+            return r;
+          }),
+          "Record(*, ename='Undefined', fpprec=16, kdf=16, line_len=128, munit=6, eunit=6, maxerr=0,\n"
+          "       lstop=3, lprint=3, errcnt=0, dblev=3, max_items=0, edge_items=3)");
+  rec.def_property(
+      "ename", [](record& r) { return decoded(name_of(r.e)); },
+      [](record& r, const py::object& v) { set_ename(r.e, text_of(v, "ename")); },
+      "The record's name, printed in error headers (the first 32 bytes).");
+  for (const int_field& f : int_fields) {
+    const auto ref = f.ref;
+    const char* name = f.name;
+    rec.def_property(
+        name, [ref](record& r) { return ref(r); },
+        [ref, name](record& r, const py::object& v) { ref(r) = to_int32(v, name); }, f.doc);
+  }
+  rec.def_property_readonly("lentry", [](const record& r) { return r.e.lentry; },
+                            "State: 0 fresh, 1 ordinary, 2 and 3 a message open, 5 a suppressed one, "
+                            "negative a table open.");
+  rec.def_property_readonly("ounit", [](const record& r) { return r.e.ounit; }, "The unit lines go to now.");
+  rec.def_property_readonly("lenlin", [](const record& r) { return r.e.lenlin; }, "The line length in force now.");
+  rec.def("__repr__", [](py::object self) {
+    std::string s = "tably.Record(ename=" + py::repr(self.attr("ename")).cast<std::string>();
+    for (const int_field& f : int_fields) s += std::string(", ") + f.name + "=" + py::str(self.attr(f.name)).cast<std::string>();
+    return s + ")";
+  });
+  default_record = rec().release();
+  m.attr("default_record") = default_record;
+
+  m.def("print", &print, py::arg("text"), py::arg("record") = py::none(), py::kw_only(),
+        py::arg("idat") = py::none(), py::arg("rdat") = py::none(), py::arg("imat") = py::none(),
+        py::arg("rmat") = py::none(), py::arg("zdat") = py::none(), py::arg("zmat") = py::none(),
+        py::arg("ix") = py::none(), py::arg("ptext") = py::none(),
+        "Prints `text` with its directives, using `record` (None: tably.default_record).\n\n"
+        "idat and ix take 1-D integer arrays or sequences of ints, rdat float32 or float64, zdat\n"
+        "complex64 or complex128, imat, rmat and zmat 2-D arrays of those dtypes in any layout;\n"
+        "ptext is the text $P inserts.  Raises tably.Stop when a message stops.");
+
+  py::class_<text_problem>(m, "TextProblem", "The first input error a text alone decides.")
+      .def_readonly("ierr", &text_problem::ierr, "The input error (0: none the text alone decides).")
+      .def_readonly("position", &text_problem::position, "The last text position consumed (1-based).")
+      .def_property_readonly(
+          "detail", [](const text_problem& p) { return decoded(p.detail); },
+          "The report's detail line, as the engine prints it.")
+      .def("__repr__", [](const text_problem& p) {
+        return "tably.TextProblem(ierr=" + std::to_string(p.ierr) + ", position=" + std::to_string(p.position) +
+               ", detail=" + py::repr(decoded(p.detail)).cast<std::string>() + ")";
+      });
+  m.def(
+      "check_text", [](const py::object& t) { return check_text(text_of(t, "text")); }, py::arg("text"),
+      "Checks a text without printing anything: the first input error that the text alone decides.");
+
+  py::class_<capture>(m, "capture",
+                      "with tably.capture(unit=6) as c: ... collects the unit's lines; c.text holds every "
+                      "line written meanwhile, each followed by a line end.")
+      .def(py::init<int32_t>(), py::arg("unit") = 6)
+      .def("__enter__", &capture::enter, py::return_value_policy::reference_internal)
+      .def("__exit__", &capture::exit)
+      .def_property_readonly("text", &capture::text)
+      .def_property_readonly("unit", &capture::unit);
+
+  m.def("open_unit", &open_python, py::arg("path"),
+        "Opens `path` for writing (created, or emptied) as a new unit and returns it; raises OSError.");
+  m.def("close_unit", &close_python, py::arg("unit"),
+        "Closes a unit opened by open_unit.  Returns 0, or the errno of its first failed write or of the "
+        "close (EBADF for a unit that is not open, and for 0 and 6).");
+}
