@@ -7,9 +7,14 @@
 #                         runs their program and their tests (only their own:
 #                         ctest lists one test) and installs them (only their
 #                         program is installed);
+#   subproject_consumers_c  the same projects as builds of C alone (no C++
+#                         enabled by the consumer, a program in C);
 #   configure_without_gtest  configures tably as the top-level project with
 #                         BUILD_TESTING=OFF while GoogleTest cannot be found,
-#                         and builds the library and the demonstration program.
+#                         and builds the library and the demonstration program;
+#                         then with the tests left on: the demonstration
+#                         program still builds, and the one test there is
+#                         fails, naming GoogleTest.
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
   include(${TABLY_SOURCE_DIR}/tests/install/steps.cmake)
@@ -18,13 +23,21 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(common -G ${GENERATOR} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DTABLY_SOURCE_DIR=${TABLY_SOURCE_DIR})
 
-  if(CHECK STREQUAL "subproject_consumers")
+  if(CHECK MATCHES "^subproject_consumers(_c)?$")
+    if(CHECK STREQUAL "subproject_consumers_c")
+      set(language C)
+      set(printed "subproject from C: 3 + 4\n")
+    else()
+      set(language CXX)
+      set(printed "subproject: 3 + 4\n")
+    endif()
     foreach(kind add_subdirectory fetchcontent)
       set(build ${WORK_DIR}/${kind})
-      step("configuring the ${kind} consumer" ${CMAKE_COMMAND} -S ${TABLY_SOURCE_DIR}/tests/subproject/${kind}
-        -B ${build} ${common} -DFETCHCONTENT_FULLY_DISCONNECTED=ON)
+      step("configuring the ${kind} consumer in ${language}" ${CMAKE_COMMAND}
+        -S ${TABLY_SOURCE_DIR}/tests/subproject/${kind} -B ${build} ${common}
+        -DFETCHCONTENT_FULLY_DISCONNECTED=ON -DCONSUMER_LANGUAGE=${language})
       step("building the ${kind} consumer" ${CMAKE_COMMAND} --build ${build})
-      expect_output("the ${kind} consumer" ${build}/subproject_consumer "subproject: 3 + 4\n")
+      expect_output("the ${kind} consumer in ${language}" ${build}/subproject_consumer "${printed}")
       step("listing the tests of the ${kind} consumer" ${CMAKE_CTEST_COMMAND} --test-dir ${build} -N)
       if(NOT step_output MATCHES "consumer_runs" OR NOT step_output MATCHES "Total Tests: 1\n")
         message(FATAL_ERROR "the ${kind} consumer has other tests than its own:\n${step_output}")
@@ -51,11 +64,21 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(NOT step_output MATCHES "Total Tests: 0\n")
       message(FATAL_ERROR "BUILD_TESTING=OFF left tests:\n${step_output}")
     endif()
+
+    set(build ${WORK_DIR}/tests-on)
+    step("configuring with the tests on, without GoogleTest" ${CMAKE_COMMAND} -S ${TABLY_SOURCE_DIR} -B ${build}
+      ${common} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+    step("building the demonstration program" ${CMAKE_COMMAND} --build ${build} --target cttably)
+    execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${build} --output-on-failure
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(rc EQUAL 0 OR NOT out MATCHES "Total Tests: 1\n|out of 1\n" OR NOT out MATCHES "GoogleTest was not found")
+      message(FATAL_ERROR "the tests of a build without GoogleTest did not fail naming it (${rc}):\n${out}${err}")
+    endif()
   else()
     message(FATAL_ERROR "unknown CHECK '${CHECK}'")
   endif()
 else()
-  foreach(check subproject_consumers configure_without_gtest)
+  foreach(check subproject_consumers subproject_consumers_c configure_without_gtest)
     add_test(NAME ${check}
       COMMAND ${CMAKE_COMMAND}
         -DCHECK=${check}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 
 namespace tt {
@@ -268,6 +269,7 @@ child_result run_in_child(const std::function<void()>& fn) {
   child_result r;
   int fds[2];
   if (pipe(fds) != 0) return r;
+  scratch_dir();  // made by the parent, which removes what a child leaves there
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
@@ -294,5 +296,26 @@ child_result run_in_child(const std::function<void()>& fn) {
   r.lines = split_lines(all);
   return r;
 }
+
+const std::string& scratch_dir() {
+  static const std::string d = [] {
+    char tmpl[] = "/tmp/tably_test_XXXXXX";
+    const char* p = mkdtemp(tmpl);
+    return p ? std::string(p) : std::string("/tmp");
+  }();
+  return d;
+}
+
+namespace {
+
+class scratch_cleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (scratch_dir() != "/tmp") std::filesystem::remove_all(scratch_dir());
+  }
+};
+::testing::Environment* const scratch_env = ::testing::AddGlobalTestEnvironment(new scratch_cleanup);
+
+}  // namespace
 
 }  // namespace tt

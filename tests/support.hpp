@@ -142,6 +142,15 @@ struct child_result {
 };
 child_result run_in_child(const std::function<void()>& fn);
 
+// ---- Files.
+
+// A directory of this test program's own under the system's temporary
+// directory, made on first use and removed when the program's tests are over
+// (child processes that end the program leave it alone).  Files of tests go
+// there, so that test programs running side by side (ctest -j, builds of
+// their own) never share one.
+const std::string& scratch_dir();
+
 // Runs fn(t) for t = 0 to n - 1, each in a thread of its own; the threads
 // start together, as far as they can.
 template <class F>

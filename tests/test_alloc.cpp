@@ -75,7 +75,7 @@ void c_setup() {
   allocate_dtably_interface(2, 1);
   get_dtably_defaults(&crec);
   get_dtably_defaults(&cfile);
-  std::string path = ::testing::TempDir() + "tably_alloc_file.txt";
+  std::string path = tt::scratch_dir() + "/alloc_file.txt";
   open_dtably_files(&cfile, 1, path.c_str());
 }
 void c_calls() {

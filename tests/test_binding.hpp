@@ -58,25 +58,8 @@ inline std::vector<std::string> file_lines(const std::string& path) {
   return v;
 }
 
-// A directory of this test program under the system's temporary directory,
-// made on first use and removed when the program's tests are over (child
-// processes that end the program leave it alone).
-inline const std::string& scratch_dir() {
-  static const std::string d = [] {
-    char tmpl[] = "/tmp/tably_binding_XXXXXX";
-    const char* p = mkdtemp(tmpl);
-    return p ? std::string(p) : std::string("/tmp");
-  }();
-  return d;
-}
-class scratch_cleanup : public ::testing::Environment {
- public:
-  void TearDown() override {
-    if (scratch_dir() != "/tmp") std::filesystem::remove_all(scratch_dir());
-  }
-};
-inline ::testing::Environment* const scratch_env =
-    ::testing::AddGlobalTestEnvironment(new scratch_cleanup);
+// The test program's own directory (tt::scratch_dir).
+using tt::scratch_dir;
 
 }  // namespace tb
 

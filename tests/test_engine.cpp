@@ -188,7 +188,7 @@ TEST(Units, UnknownUnitGoesToStandardError) {
 }
 
 TEST(Units, NamedFileReplacesContents) {
-  std::string path = ::testing::TempDir() + "tably_units_test.txt";
+  std::string path = tt::scratch_dir() + "/units_test.txt";
   {
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("old contents\nmore\n", f);
@@ -213,7 +213,7 @@ TEST(Units, NamedFileReplacesContents) {
 
 TEST(Units, FreshUnitsAreDistinct) {
   int32_t st = 0;
-  std::string a = ::testing::TempDir() + "tably_u_a.txt", b = ::testing::TempDir() + "tably_u_b.txt";
+  std::string a = tt::scratch_dir() + "/u_a.txt", b = tt::scratch_dir() + "/u_b.txt";
   int32_t ua = open_unit(a.c_str(), st), ub = open_unit(b.c_str(), st);
   EXPECT_NE(ua, ub);
   EXPECT_NE(ua, 0);

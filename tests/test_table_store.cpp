@@ -78,7 +78,7 @@ TEST(TableStore, AbandonedTablesDoNotBlockUnitsOrTables) {
     ASSERT_NE(e.sunit, 0);
   }
 
-  const std::string path = ::testing::TempDir() + "tably_store_units.txt";
+  const std::string path = tt::scratch_dir() + "/store_units.txt";
   int32_t status = -1;
   const int32_t u = open_unit(path.c_str(), status);
   ASSERT_NE(u, 0) << "status " << status;
