@@ -4,8 +4,11 @@
 // buffer such as array.array) goes through numpy.asarray, which views a
 // buffer without copying.  Sequences of Python numbers may mix kinds as
 // Python code does: ints serve as reals, ints and floats as complex numbers.
+// What an array is (dtype, dimensions, strides) is read from NumPy's own
+// structures, so an argument costs no Python call on the common path.
 #include "data.hpp"
 
+#include <bit>
 #include <complex>
 #include <cstdint>
 #include <limits>
@@ -29,12 +32,36 @@ const char* accepted(kind k) {
 // Set at import, and kept for good: the interpreter may be gone when
 // static objects are destroyed.
 py::handle numpy_module;
-py::handle numpy() { return numpy_module; }
 
-bool dtype_taken(const py::dtype& dt, kind k) {
-  const char c = dt.kind();
-  const py::ssize_t n = dt.itemsize();
-  if (dt.has_fields()) return false;
+// An array as NumPy describes it: strides in bytes.
+struct layout {
+  const char* data;
+  int ndim;
+  py::ssize_t shape[2];
+  py::ssize_t stride[2];
+  char kind;
+  int itemsize;
+  bool native;    // in the machine's byte order
+  bool fields;    // a record dtype
+};
+
+layout layout_of(const py::array& a) {
+  const auto* p = py::detail::array_proxy(a.ptr());
+  const auto* d = py::detail::array_descriptor_proxy(p->descr);
+  layout l{p->data, p->nd, {1, 1}, {0, 0}, d->kind, static_cast<int>(d->elsize), true, d->names != nullptr};
+  for (int i = 0; i < p->nd && i < 2; ++i) {
+    l.shape[i] = p->dimensions[i];
+    l.stride[i] = p->strides[i];
+  }
+  constexpr char foreign = std::endian::native == std::endian::big ? '<' : '>';  // NumPy writes = for the native order
+  l.native = d->byteorder != foreign;
+  return l;
+}
+
+bool dtype_taken(const layout& l, kind k) {
+  const char c = l.kind;
+  const int n = l.itemsize;
+  if (l.fields) return false;
   switch (k) {
     case kind::integer: return (c == 'i' || c == 'u') && (n == 1 || n == 2 || n == 4 || n == 8);
     case kind::real: return c == 'f' && (n == 4 || n == 8);
@@ -47,48 +74,58 @@ bool dtype_taken(const py::dtype& dt, kind k) {
   throw py::type_error(std::string(name) + " " + why);
 }
 
-// The argument as an array of a dtype the argument takes, with `ndim`
-// dimensions.
-py::array as_array(py::handle obj, const char* name, kind k, int ndim) {
+// A sequence (or buffer) through numpy.asarray, its numbers brought to the
+// argument's kind.
+py::array from_sequence(py::handle obj, const char* name, kind k) {
   py::array a;
-  if (py::isinstance<py::array>(obj)) {
-    a = py::reinterpret_borrow<py::array>(obj);
-  } else {
-    try {
-      a = numpy().attr("asarray")(obj);
-    } catch (py::error_already_set& e) {
-      reject(name, std::string("cannot be read as an array (") + e.what() + ")");
-    }
-    const char c = a.dtype().kind();
-    if (a.size() == 0 && (c == 'f' || c == 'i')) {  // an empty sequence: no values, of the argument's kind
-      const char* empty = k == kind::integer ? "int32" : k == kind::real ? "float64" : "complex128";
-      a = a.attr("astype")(empty);
-    } else if (k == kind::real && (c == 'i' || c == 'u')) {
-      a = a.attr("astype")("float64");
-    } else if (k == kind::complex && (c == 'i' || c == 'u' || c == 'f')) {
-      a = a.attr("astype")("complex128");
-    }
+  try {
+    a = numpy_module.attr("asarray")(obj);
+  } catch (py::error_already_set& e) {
+    reject(name, std::string("cannot be read as an array (") + e.what() + ")");
   }
-  if (!dtype_taken(a.dtype(), k))
-    reject(name, std::string("takes ") + accepted(k) + ", not " + py::str(a.dtype()).cast<std::string>());
-  if (a.ndim() != ndim)
-    reject(name, "takes a " + std::to_string(ndim) + "-D array, not " + std::to_string(a.ndim()) + "-D");
-  for (int i = 0; i < ndim; ++i)
-    if (a.shape(i) > std::numeric_limits<int32_t>::max())
-      throw py::value_error(std::string(name) + ": more than 2147483647 elements along an axis");
-  if (!a.dtype().attr("isnative").cast<bool>()) a = a.attr("astype")(a.dtype().attr("newbyteorder")("="));
+  const char c = layout_of(a).kind;
+  if (a.size() == 0 && (c == 'f' || c == 'i'))  // an empty sequence: no values, of the argument's kind
+    return a.attr("astype")(k == kind::integer ? "int32" : k == kind::real ? "float64" : "complex128");
+  if (k == kind::real && (c == 'i' || c == 'u')) return a.attr("astype")("float64");
+  if (k == kind::complex && (c == 'i' || c == 'u' || c == 'f')) return a.attr("astype")("complex128");
   return a;
 }
 
-int32_t extent(const py::array& a, int i) { return static_cast<int32_t>(a.shape(i)); }
+// The argument as an array of a dtype it takes, with `ndim` dimensions, in
+// the machine's byte order; `keep` holds it for the call.
+layout take_array(py::object& keep, py::handle obj, const char* name, kind k, int ndim) {
+  keep = py::isinstance<py::array>(obj) ? py::reinterpret_borrow<py::array>(obj) : from_sequence(obj, name, k);
+  const py::array& a = static_cast<const py::array&>(keep);
+  layout l = layout_of(a);
+  if (!dtype_taken(l, k))
+    reject(name, std::string("takes ") + accepted(k) + ", not " + py::str(a.dtype()).cast<std::string>());
+  if (l.ndim != ndim) reject(name, "takes a " + std::to_string(ndim) + "-D array, not " + std::to_string(l.ndim) + "-D");
+  for (int i = 0; i < ndim; ++i)
+    if (l.shape[i] > std::numeric_limits<int32_t>::max())
+      throw py::value_error(std::string(name) + ": more than 2147483647 elements along an axis");
+  if (!l.native) {
+    keep = a.attr("astype")(a.dtype().attr("newbyteorder")("="));
+    l = layout_of(static_cast<const py::array&>(keep));
+  }
+  return l;
+}
 
 // ---- The engine's views.  For now the engine reads contiguous int32,
-// double and complex<double> vectors and matrices stored by columns, so the
-// other dtypes and layouts are converted into those.
+// double and complex<double> vectors and matrices stored by columns: such
+// arrays are viewed in place, the other dtypes and layouts converted.
 
-void check_int32_range(const py::array& a, const char* name) {
-  if (a.size() == 0 || a.dtype().itemsize() < 4) return;
-  if (a.dtype().itemsize() == 4 && a.dtype().kind() == 'i') return;
+template <class T>
+bool is_type(const layout& l) {
+  const char c = std::is_same_v<T, int32_t> ? 'i' : std::is_same_v<T, double> ? 'f' : 'c';
+  return l.kind == c && l.itemsize == static_cast<int>(sizeof(T)) &&
+         reinterpret_cast<std::uintptr_t>(l.data) % alignof(T) == 0;
+}
+
+// Along an axis of n elements, `stride` steps from one to the next.
+bool steps(py::ssize_t n, py::ssize_t stride, py::ssize_t step) { return n <= 1 || stride == step; }
+
+void check_int32_range(const py::array& a, const layout& l, const char* name) {
+  if (a.size() == 0 || l.itemsize < 4 || (l.itemsize == 4 && l.kind == 'i')) return;
   for (const char* end : {"min", "max"}) {
     const py::object v = a.attr(end)();
     const long double x = v.cast<long double>();
@@ -99,24 +136,38 @@ void check_int32_range(const py::array& a, const char* name) {
 }
 
 template <class T, int Order>
-py::array_t<T, Order | py::array::forcecast> converted(const py::array& a) {
-  auto c = py::array_t<T, Order | py::array::forcecast>::ensure(a);
+const T* converted(py::object& keep, const char* name, const layout& l) {
+  if constexpr (std::is_same_v<T, int32_t>) check_int32_range(static_cast<const py::array&>(keep), l, name);
+  auto c = py::array_t<T, Order | py::array::forcecast>::ensure(keep);
   if (!c) throw py::error_already_set();
-  return c;
+  keep = c;
+  return c.data();
 }
 
 template <class T>
-std::span<const T> vector_of(py::object& keep, const py::array& a) {
-  auto c = converted<T, py::array::c_style>(a);
-  keep = c;
-  return {c.data(), static_cast<std::size_t>(c.size())};
+std::span<const T> vector_of(py::object& keep, const char* name, const layout& l) {
+  const auto n = static_cast<std::size_t>(l.shape[0]);
+  if (is_type<T>(l) && steps(l.shape[0], l.stride[0], sizeof(T))) return {reinterpret_cast<const T*>(l.data), n};
+  return {converted<T, py::array::c_style>(keep, name, l), n};
 }
 
 template <class T>
-tably_d_m::matrix_view<T> matrix_of(py::object& keep, const py::array& a) {
-  auto c = converted<T, py::array::f_style>(a);
-  keep = c;
-  return {c.data(), extent(a, 0), extent(a, 1)};
+tably_d_m::matrix_view<T> matrix_of(py::object& keep, const char* name, const layout& l) {
+  const auto rows = static_cast<int32_t>(l.shape[0]), cols = static_cast<int32_t>(l.shape[1]);
+  if (is_type<T>(l) && steps(l.shape[0], l.stride[0], sizeof(T)) &&
+      steps(l.shape[1], l.stride[1], l.shape[0] * static_cast<py::ssize_t>(sizeof(T))))
+    return {reinterpret_cast<const T*>(l.data), rows, cols};
+  return {converted<T, py::array::f_style>(keep, name, l), rows, cols};
+}
+
+template <class T>
+std::span<const T> vector_arg(py::object& keep, py::handle obj, const char* name, kind k) {
+  return vector_of<T>(keep, name, take_array(keep, obj, name, k, 1));
+}
+
+template <class T>
+tably_d_m::matrix_view<T> matrix_arg(py::object& keep, py::handle obj, const char* name, kind k) {
+  return matrix_of<T>(keep, name, take_array(keep, obj, name, k, 2));
 }
 
 }  // namespace
@@ -124,33 +175,19 @@ tably_d_m::matrix_view<T> matrix_of(py::object& keep, const py::array& a) {
 void set_up_numpy() {
   numpy_module = py::module_::import("numpy").release();
   py::detail::npy_api::get();
-  for (const py::dtype& d : {py::dtype::of<int32_t>(), py::dtype::of<double>(), py::dtype::of<std::complex<double>>()})
-    (void)d;
+  (void)py::dtype::of<int32_t>();
 }
 
 void take_data(call_data& c, const data_args& a) {
+  using cplx = std::complex<double>;
   auto& d = c.d;
-  if (!a.idat.is_none()) {
-    const py::array x = as_array(a.idat, "idat", kind::integer, 1);
-    check_int32_range(x, "idat");
-    d.idat = vector_of<int32_t>(c.keep[0], x);
-  }
-  if (!a.rdat.is_none()) d.rdat = vector_of<double>(c.keep[1], as_array(a.rdat, "rdat", kind::real, 1));
-  if (!a.imat.is_none()) {
-    const py::array x = as_array(a.imat, "imat", kind::integer, 2);
-    check_int32_range(x, "imat");
-    d.imat = matrix_of<int32_t>(c.keep[2], x);
-  }
-  if (!a.rmat.is_none()) d.rmat = matrix_of<double>(c.keep[3], as_array(a.rmat, "rmat", kind::real, 2));
-  if (!a.zdat.is_none())
-    d.zdat = vector_of<std::complex<double>>(c.keep[4], as_array(a.zdat, "zdat", kind::complex, 1));
-  if (!a.zmat.is_none())
-    d.zmat = matrix_of<std::complex<double>>(c.keep[5], as_array(a.zmat, "zmat", kind::complex, 2));
-  if (!a.ix.is_none()) {
-    const py::array x = as_array(a.ix, "ix", kind::integer, 1);
-    check_int32_range(x, "ix");
-    d.ix = vector_of<int32_t>(c.keep[6], x);
-  }
+  if (!a.idat.is_none()) d.idat = vector_arg<int32_t>(c.keep[0], a.idat, "idat", kind::integer);
+  if (!a.rdat.is_none()) d.rdat = vector_arg<double>(c.keep[1], a.rdat, "rdat", kind::real);
+  if (!a.imat.is_none()) d.imat = matrix_arg<int32_t>(c.keep[2], a.imat, "imat", kind::integer);
+  if (!a.rmat.is_none()) d.rmat = matrix_arg<double>(c.keep[3], a.rmat, "rmat", kind::real);
+  if (!a.zdat.is_none()) d.zdat = vector_arg<cplx>(c.keep[4], a.zdat, "zdat", kind::complex);
+  if (!a.zmat.is_none()) d.zmat = matrix_arg<cplx>(c.keep[5], a.zmat, "zmat", kind::complex);
+  if (!a.ix.is_none()) d.ix = vector_arg<int32_t>(c.keep[6], a.ix, "ix", kind::integer);
 }
 
 }  // namespace tably_py

@@ -167,17 +167,15 @@ class Stop(Exception):
 
 py::handle default_record;  // the module's own record, tably.default_record (kept for good)
 
-void print(const py::object& text, const py::object& rec, const py::object& idat, const py::object& rdat,
-           const py::object& imat, const py::object& rmat, const py::object& zdat, const py::object& zmat,
-           const py::object& ix, const py::object& ptext) {
+void print(py::handle text, py::handle rec, const data_args& data, py::handle ptext) {
   refuse_inside_engine("tably.print");
   if (!rec.is_none() && !py::isinstance<record>(rec))
     throw py::type_error("record must be a tably.Record or None, not " +
                          py::str(py::type::handle_of(rec).attr("__name__")).cast<std::string>());
-  record& r = (rec.is_none() ? default_record : py::handle(rec)).cast<record&>();
+  record& r = (rec.is_none() ? default_record : rec).cast<record&>();
   const std::string_view t = text_of(text, "text");
   call_data c;
-  take_data(c, {idat, rdat, imat, rmat, zdat, zmat, ix});
+  take_data(c, data);
   if (!ptext.is_none()) c.d.ptext = text_of(ptext, "ptext");
 
   clear_stream_error();
@@ -202,6 +200,54 @@ void print(const py::object& text, const py::object& rec, const py::object& idat
     throw py::error_already_set();
   }
 }
+
+// print's arguments are read with the vector call protocol: pybind11's own
+// reading of keyword arguments costs more than a short call of the engine.
+const char* const print_arg_names[] = {"text", "record", "idat", "rdat", "imat",
+                                       "rmat", "zdat", "zmat", "ix", "ptext"};
+constexpr int print_args = sizeof print_arg_names / sizeof *print_arg_names;
+PyObject* print_arg_strings[print_args];  // interned at import
+
+int print_arg_index(PyObject* name) {
+  for (int i = 0; i < print_args; ++i)
+    if (name == print_arg_strings[i]) return i;
+  for (int i = 0; i < print_args; ++i)  // a keyword that is equal but not the interned string
+    if (PyUnicode_Check(name) && PyUnicode_Compare(name, print_arg_strings[i]) == 0) return i;
+  return -1;
+}
+
+PyObject* print_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  try {
+    PyObject* v[print_args] = {};
+    if (nargs > 2)
+      throw py::type_error("print() takes at most 2 positional arguments (" + std::to_string(nargs) + " given)");
+    for (Py_ssize_t i = 0; i < nargs; ++i) v[i] = args[i];
+    const Py_ssize_t nk = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    for (Py_ssize_t j = 0; j < nk; ++j) {
+      PyObject* k = PyTuple_GET_ITEM(kwnames, j);
+      const int i = print_arg_index(k);
+      if (i < 0) throw py::type_error("print() got an unexpected keyword argument '" + py::str(k).cast<std::string>() + "'");
+      if (v[i]) throw py::type_error(std::string("print() got multiple values for argument '") + print_arg_names[i] + "'");
+      v[i] = args[nargs + j];
+    }
+    if (!v[0]) throw py::type_error("print() missing required argument 'text'");
+    const auto h = [&v](int i) { return py::handle(v[i] ? v[i] : Py_None); };
+    print(h(0), h(1), {h(2), h(3), h(4), h(5), h(6), h(7), h(8)}, h(9));
+    Py_RETURN_NONE;
+  } catch (...) {
+    py::detail::translate_exception(std::current_exception());
+    return nullptr;
+  }
+}
+
+PyMethodDef print_def = {
+    "print", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(print_entry)), METH_FASTCALL | METH_KEYWORDS,
+    "print(text, record=None, *, idat=None, rdat=None, imat=None, rmat=None, zdat=None, zmat=None, ix=None, "
+    "ptext=None)\n--\n\n"
+    "Prints `text` with its directives, using `record` (None: tably.default_record).\n\n"
+    "idat and ix take 1-D integer arrays or sequences of ints, rdat float32 or float64, zdat\n"
+    "complex64 or complex128, imat, rmat and zmat 2-D arrays of those dtypes in any layout;\n"
+    "ptext is the text $P inserts.  Raises tably.Stop when a message stops."};
 
 // ---- Captures.
 
@@ -326,14 +372,8 @@ PYBIND11_MODULE(tably, m) {
   default_record = rec().release();
   m.attr("default_record") = default_record;
 
-  m.def("print", &print, py::arg("text"), py::arg("record") = py::none(), py::kw_only(),
-        py::arg("idat") = py::none(), py::arg("rdat") = py::none(), py::arg("imat") = py::none(),
-        py::arg("rmat") = py::none(), py::arg("zdat") = py::none(), py::arg("zmat") = py::none(),
-        py::arg("ix") = py::none(), py::arg("ptext") = py::none(),
-        "Prints `text` with its directives, using `record` (None: tably.default_record).\n\n"
-        "idat and ix take 1-D integer arrays or sequences of ints, rdat float32 or float64, zdat\n"
-        "complex64 or complex128, imat, rmat and zmat 2-D arrays of those dtypes in any layout;\n"
-        "ptext is the text $P inserts.  Raises tably.Stop when a message stops.");
+  for (int i = 0; i < print_args; ++i) print_arg_strings[i] = PyUnicode_InternFromString(print_arg_names[i]);
+  m.attr("print") = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&print_def, nullptr, m.attr("__name__").ptr()));
 
   py::class_<text_problem>(m, "TextProblem", "The first input error a text alone decides.")
       .def_readonly("ierr", &text_problem::ierr, "The input error (0: none the text alone decides).")

@@ -95,7 +95,7 @@ PYBIND11_MODULE(tably_cxx, m) {
       "What tably(e, text, data) writes to unit 6, for a fresh record with the fields given.");
   m.def(
       "time_print",
-      [](const std::string& text, const py::dict& data, const std::string& path, int repeat) {
+      [](const std::string& text, const py::dict& data, const std::string& path, int repeat, int calls) {
         const tably_data t = data_of(data);
         int32_t status = 0;
         const int32_t unit = open_unit(path.c_str(), status);
@@ -107,14 +107,15 @@ PYBIND11_MODULE(tably_cxx, m) {
           py::gil_scoped_release unlocked;
           for (int i = 0; i < repeat; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            tably(e, text, t);
+            for (int k = 0; k < calls; ++k) tably(e, text, t);
             const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
-            best = std::min(best, dt.count());
+            best = std::min(best, dt.count() / calls);
           }
         }
         (void)close_unit(unit);
         return best;
       },
-      py::arg("text"), py::arg("data"), py::arg("path") = "/dev/null", py::arg("repeat") = 5,
-      "The shortest of `repeat` runs of tably(e, text, data) writing to a file unit on `path`, in seconds.");
+      py::arg("text"), py::arg("data"), py::arg("path") = "/dev/null", py::arg("repeat") = 5, py::arg("calls") = 1,
+      "The time of one call tably(e, text, data) writing to a file unit on `path`, in seconds: the\n"
+      "shortest of `repeat` runs of `calls` calls each, divided by `calls`.");
 }

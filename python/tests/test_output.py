@@ -173,3 +173,24 @@ def test_units_0_and_6_are_not_closed(capsys):
     assert tably.close_unit(6) == errno.EBADF and tably.close_unit(0) == errno.EBADF
     tably.print("still standard output")
     assert capsys.readouterr().out == "still standard output\n"
+
+
+@pytest.mark.parametrize("call,message", [
+    (lambda: tably.print(), "print() missing required argument 'text'"),
+    (lambda: tably.print("x", None, [1]), "print() takes at most 2 positional arguments (3 given)"),
+    (lambda: tably.print("x", rdata=[1.0]), "print() got an unexpected keyword argument 'rdata'"),
+    (lambda: tably.print("x", text="y"), "print() got multiple values for argument 'text'"),
+    (lambda: tably.print(5), "text must be str or bytes, not int"),
+    (lambda: tably.print("$P", ptext=1.5), "ptext must be str or bytes, not float"),
+])
+def test_bad_arguments_of_print(call, message, capsys):
+    with pytest.raises(TypeError) as e:
+        call()
+    assert str(e.value) == message
+    assert capsys.readouterr() == ("", "")
+
+
+def test_keywords_may_name_every_argument():
+    with tably.capture() as c:
+        tably.print(record=tably.Record(), text="$I $X$P", ix=[3], idat=[4], ptext="!")
+    assert c.text == "4 3!\n"
