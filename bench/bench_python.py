@@ -92,11 +92,14 @@ def main():
     cxx_one = tably_cxx.time_print(msg, {"rdat": rdat, "idat": idat}, "/dev/null", 3, m)
     rows.append((f"{msg!r}, one call", one, cxx_one, None))
 
-    print(f"{'case':<44} {'module':>10} {'C++':>10} {'/ C++':>7} {'array2string':>13} {'speed-up':>9}")
+    def shown(t):
+        return f"{t * 1e3:8.2f} ms" if t >= 1e-3 else f"{t * 1e6:8.3f} us"
+
+    print(f"{'case':<44} {'module':>11} {'C++':>11} {'/ C++':>6} {'array2string':>12} {'/ module':>9}")
     for name, t, cxx, np_time in rows:
-        line = f"{name:<44} {t * 1e3:9.3f}ms {cxx * 1e3:9.3f}ms {t / cxx:7.2f}"
+        line = f"{name:<44} {shown(t)} {shown(cxx)} {t / cxx:6.2f}"
         if np_time is not None:
-            line += f" {np_time * 1e3:11.1f}ms {np_time / t:8.1f}x"
+            line += f" {shown(np_time)} {np_time / t:8.1f}x"
         print(line)
     return 0
 
