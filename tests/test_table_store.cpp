@@ -67,6 +67,40 @@ TEST(TableStore, TablesOnTwoRecordsKeepTheirOwnLines) {
   EXPECT_EQ(y.sunit, 0);
 }
 
+// A record copied in the middle of a wide table: the rows before the copy
+// and the original's own rows stay in the original's store; the copy's rows
+// go to a store of its own, and its $B prints them (and no stray line),
+// whichever of the two ends first.
+TEST(TableStore, ACopyMadeInTheMiddleOfATableGetsAStoreOfItsOwn) {
+  for (const bool copy_ends_first : {true, false}) {
+    SCOPED_TRACE(copy_ends_first ? "the copy ends first" : "the original ends first");
+    tt::capture cap;
+    cap.add_unit(21);
+    cap.add_unit(22);
+    tably_ty e = tt::record_with(at40);
+    e.munit = 21;
+    tably(e, heading);
+    tably(e, row(1));
+    tably_ty f = e;
+    f.munit = 22;
+    for (int n = 2; n <= 3; ++n) {
+      tably(e, row(n));
+      tably(f, row(n, "f"));
+    }
+    if (copy_ends_first) tably(f, "$B");
+    tably(e, "$B");
+    if (!copy_ends_first) tably(f, "$B");
+    EXPECT_EQ(cap.unit_lines(21), (lines{part(0, 1), part(1, 1), part(2, 1), part(3, 1), part(0, 2),
+                                         part(1, 2), part(2, 2), part(3, 2)}));
+    EXPECT_EQ(cap.unit_lines(22),
+              (lines{part(2, 1, "f"), part(3, 1, "f"), part(2, 2, "f"), part(3, 2, "f")}));
+    EXPECT_EQ(e.sunit, 0);
+    EXPECT_EQ(f.sunit, 0);
+    EXPECT_TRUE(cap.lines().empty());
+    EXPECT_TRUE(cap.err_lines().empty());
+  }
+}
+
 // Records abandoned inside wide tables, more of them than there are output
 // units (256 besides 0 and 6), leave files and other tables alone.
 TEST(TableStore, AbandonedTablesDoNotBlockUnitsOrTables) {

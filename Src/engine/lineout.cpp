@@ -130,7 +130,7 @@ void done(ctx& c) {
 // line the store cannot take (memory ran out) is printed at once rather
 // than lost.
 void out_line(ctx& c, const char* chars, std::size_t n) {
-  if (c.w.to_store && store_line(c.e.sunit, c.w.itb - 1, chars, n)) return;
+  if (c.w.to_store && store_line(c.e.sunit, &c.e, c.w.itb - 1, chars, n)) return;
   write_line(c.w.to_store ? c.e.munit : c.e.ounit, chars, n);
 }
 

@@ -35,10 +35,16 @@ std::string_view held(const work& w) { return {w.buf, static_cast<std::size_t>(w
 
 // ---- Scratch store.
 
-// Claims the record's store unless it has one; false when none can be had.
+// The record owns the store its sunit names.  A copy of a record made in the
+// middle of a table holds the original's number but not its store.
+bool has_store(const ctx& c) { return c.e.sunit != 0 && owns_store(c.e.sunit, &c.e); }
+
+// Claims a store for the record unless it has one of its own (a copy gets
+// its own from here on: the rows before the copy belong to the original);
+// false when none can be had.
 bool try_open_store(ctx& c) {
-  if (c.e.sunit != 0) return true;
-  c.e.sunit = claim_store();
+  if (has_store(c)) return true;
+  c.e.sunit = claim_store(&c.e);
   return c.e.sunit != 0;
 }
 
@@ -50,7 +56,7 @@ void open_store(ctx& c) {
 void drop_store(ctx& c) {
   c.w.to_store = false;
   if (c.e.sunit == 0) return;
-  release_store(c.e.sunit);
+  release_store(c.e.sunit, &c.e);  // a copy's number is not its store: left alone
   c.e.sunit = 0;
 }
 
@@ -68,20 +74,27 @@ void print_held_line(ctx& c, std::string_view text, int32_t width) {
 
 // Prints held-back section `sec` (2 to 6) of the heading and of every row as
 // one block on munit, each line at least tbrk(sec + 1) characters wide.  A
-// group without a line of that section gets a blank line.
+// group without a line of that section gets a blank line.  A store without
+// any line of the heading (a copy's store, which starts with the copy's
+// first row) shows no heading.
 void print_block(ctx& c, int32_t sec) {
   const int32_t width = tbrk(c, sec + 1);
   bool printed = false;
+  bool in_heading = true, heading_held = false;
   auto end_group = [&] {
-    if (!printed) print_held_line(c, {}, width);
+    if (!printed && (heading_held || !in_heading)) print_held_line(c, {}, width);
     printed = false;
+    in_heading = false;
   };
-  store_reader r = read_store(c.e.sunit);
+  store_reader r = read_store(c.e.sunit, &c.e);
   store_record rec;
   while (r.next(rec)) {
     if (rec.sec == 0) {
       end_group();
-    } else if (rec.sec == sec) {
+      continue;
+    }
+    if (in_heading) heading_held = true;
+    if (rec.sec == sec) {
       print_held_line(c, rec.text, width);
       printed = true;
     }
@@ -183,7 +196,8 @@ void run_on(ctx& c) {
 void end_row(ctx& c) {
   work& w = c.w;
   if (w.lbuf == 0) return;
-  if (c.e.lentry == -1 && w.itb == 2 && c.e.brk_lines > 0 && c.e.sunit != 0) store_group(c.e.sunit);
+  if (c.e.lentry == -1 && w.itb == 2 && c.e.brk_lines > 0 && try_open_store(c))
+    store_group(c.e.sunit, &c.e);
   write_buffer_line(c);
 }
 
@@ -287,7 +301,8 @@ void bufout_table(ctx& c) {
   if (!w.to_store) {
     open_store(c);
     w.to_store = true;
-    if (c.e.lentry == -1 && w.itb == 3 && c.e.brk_lines > 0) store_group(c.e.sunit);  // this row's group
+    if (c.e.lentry == -1 && w.itb == 3 && c.e.brk_lines > 0)
+      store_group(c.e.sunit, &c.e);  // this row's group
   }
 }
 
@@ -305,7 +320,7 @@ void finish_table(ctx& c) {
     return;
   }
   flush_row(c);
-  if (c.e.brk_lines > 0 && c.e.sunit != 0)
+  if (c.e.brk_lines > 0 && has_store(c))
     for (int32_t sec = 2; sec <= c.e.brk_lines + 1; ++sec) print_block(c, sec);
   c.e.brk_lines = 0;
   drop_store(c);
