@@ -3,7 +3,13 @@
 // the binding it had.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <optional>
 
 #include "test_binding.hpp"
 
@@ -159,43 +165,197 @@ TEST(Capture, RestoresThePreviousBinding) {
   EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"unknown again"});
 }
 
-// A sink that prints anyway (against the rule) must not wait for the lock
-// its own thread holds: a line it writes to its own unit goes where unit 0's
-// lines go (straight to the standard error stream when unit 0's own sink is
-// the one running); a line to another unit goes there as usual.
-struct echoing {
-  int32_t self = 0;
-  int32_t other = 0;
-  std::vector<std::string> lines;
-};
-
-void echo(void* user, const char* line, std::size_t n) {
-  auto* s = static_cast<echoing*>(user);
-  s->lines.emplace_back(line, n);
-  if (s->lines.size() > 1) return;  // once
-  tably_ty e, f;
-  e.munit = s->self;
-  tably(e, "echo to itself$N");
-  f.munit = s->other;
-  tably(f, "echo elsewhere$N");
-  flush_unit(s->self);
-  flush_all_units();
+// Captures of one unit that end out of the order they began: every line
+// goes to the innermost capture still alive, and once all have ended the
+// unit has its own binding back.  Every order of three captures.
+TEST(Capture, CapturesOfOneUnitMayEndInAnyOrder) {
+  std::vector<int> order = {0, 1, 2};
+  do {
+    SCOPED_TRACE(::testing::Message() << "ending " << order[0] << order[1] << order[2]);
+    tt::capture cap;  // the unit's own binding: a file
+    std::optional<unit_capture> c[3];
+    std::string want[3];
+    bool alive[3] = {true, true, true};
+    for (int k = 0; k < 3; ++k) {
+      c[k].emplace(6);
+      put(6, "begun " + std::to_string(k));
+      want[k] = "begun " + std::to_string(k) + "\n";
+    }
+    std::vector<std::string> to_file;
+    for (int k : order) {
+      EXPECT_EQ(c[k]->str(), want[k]);
+      c[k].reset();
+      alive[k] = false;
+      const std::string line = "after " + std::to_string(k);
+      put(6, line);
+      int inner = 2;
+      while (inner >= 0 && !alive[inner]) --inner;
+      if (inner >= 0)
+        want[inner] += line + "\n";
+      else
+        to_file.push_back(line);
+    }
+    EXPECT_EQ(cap.lines(), to_file);
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
-TEST(Sinks, ASinkThatPrintsToItsOwnUnitDoesNotHang) {
+// close_unit while captures hold a unit opened here: the file is closed
+// then, once, with the unit's first write error; the captures own nothing
+// afterwards and close nothing when they end.
+TEST(Capture, CloseUnitDuringACaptureClosesTheFileOnceWithItsError) {
   tt::capture cap;
+  int32_t status = 0;
+  const int32_t full = open_unit("/dev/full", status);
+  ASSERT_NE(full, 0) << status;
+  put(full, "cannot be written");
+  flush_unit(full);
+  ASSERT_EQ(unit_error(full), ENOSPC);
+  {
+    unit_capture outer(full), inner(full);
+    put(full, "captured");
+    EXPECT_EQ(close_unit(full), ENOSPC);
+    EXPECT_EQ(close_unit(full), EBADF);  // reported once
+    put(full, "after the close");
+    EXPECT_EQ(inner.str(), "captured\n");
+    EXPECT_EQ(outer.str(), "");
+  }
+  EXPECT_EQ(close_unit(full), EBADF);
+  EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"after the close"});
+
+  // A sound file: closed by close_unit (its lines are on the disk), and not
+  // closed again when the capture ends.
+  const std::string path = tb::scratch_dir() + "/closed_under_capture.txt";
+  const int32_t unit = open_unit(path.c_str(), status);
+  ASSERT_NE(unit, 0) << status;
+  put(unit, "before the capture");
+  {
+    unit_capture c(unit);
+    put(unit, "captured");
+    EXPECT_EQ(close_unit(unit), 0);
+    EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"before the capture"});
+    int32_t again = 0;
+    const int32_t other = open_unit(path.c_str(), again);  // may get the same FILE back
+    ASSERT_NE(other, 0) << again;
+    put(other, "reopened");
+    EXPECT_EQ(close_unit(other), 0);
+  }
+  EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"reopened"});
+}
+
+// From inside a sink nothing waits for the lock its own thread holds: the
+// queries answer, what would change its own unit does nothing and says so,
+// tably() and dtably() return at once, and a line written to its own unit
+// goes where unit 0's lines go.  Run in a child: a hang ends it by a signal.
+struct inside_sink {
+  int32_t self = 0, other = 0;
+  std::FILE* other_stream = nullptr;
+  dtably_ty* rec = nullptr;
+  std::vector<std::string> lines, answers;
+};
+
+void ask_from_inside(void* user, const char* line, std::size_t n) {
+  auto* s = static_cast<inside_sink*>(user);
+  s->lines.emplace_back(line, n);
+  if (s->lines.size() > 1) return;  // once
+  auto answer = [&](const std::string& a) { s->answers.push_back(a); };
+  answer(unit_stream(s->self) == nullptr ? "no stream" : "a stream");
+  answer(unit_stream(s->other) == s->other_stream ? "the other stream" : "the other stream lost");
+  answer("error " + std::to_string(unit_error(s->self)));
   std::FILE* f = std::tmpfile();
-  ASSERT_TRUE(attach_unit(7021, f));
-  echoing s{7020, 7021, {}};
-  attach_unit_sink(7020, echo, &s);
-  put(7020, "first");
-  put(7020, "second");
-  EXPECT_EQ(s.lines, (std::vector<std::string>{"first", "second"}));
-  EXPECT_EQ(cap.err_lines(), std::vector<std::string>{"echo to itself"});
-  EXPECT_EQ(tt::read_lines(f), std::vector<std::string>{"echo elsewhere"});
-  detach_unit(7020);
-  detach_unit(7021);
+  answer(attach_unit(s->self, f) ? "attached" : "attach refused");
+  answer(attach_unit(s->self, nullptr) ? "detached" : "detach refused");
+  attach_unit_sink(
+      s->self, [](void*, const char*, std::size_t) {}, nullptr);
+  detach_unit(s->self);
+  answer("close " + std::to_string(close_unit(s->self)));
+  {
+    unit_capture c(s->self);
+    put(s->self, "to itself");
+    answer("captured [" + c.str() + "]");
+  }
+  tably_ty e;
+  e.munit = s->other;
+  tably(e, "by tably$N");
+  dtably(s->rec, "by dtably$N", 0);
+  put(s->other, "elsewhere");
+  flush_unit(s->self);
+  flush_all_units();
   std::fclose(f);
+}
+
+TEST(Sinks, FromInsideItsSinkNothingWaitsForItself) {
+  const auto r = tt::run_in_child([] {
+    alarm(10);
+    inside_sink s;
+    dtably_ty rec = tb::record();
+    rec.munit = 7021;
+    s.self = 7020;
+    s.other = 7021;
+    s.other_stream = std::tmpfile();
+    s.rec = &rec;
+    attach_unit(7021, s.other_stream);
+    attach_unit_sink(7020, ask_from_inside, &s);
+    put(7020, "first");
+    put(7020, "second");  // the sink is still in place
+    detach_unit(7020);
+    detach_unit(7021);
+    for (const auto& a : s.answers) tb::note("%s", a.c_str());
+    for (const auto& l : s.lines) tb::note("sink: %s", l.c_str());
+    for (const auto& l : tt::read_lines(s.other_stream)) tb::note("other: %s", l.c_str());
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 77);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"to itself", "no stream", "the other stream",
+                                               "error 0", "attach refused", "detach refused",
+                                               "close " + std::to_string(EDEADLK), "captured []",
+                                               "sink: first", "sink: second", "other: elsewhere"}));
+}
+
+// A C sink running inside dtably() (under the bridge's lock) asks its unit's
+// error code, calls dtably() and the set-up and file operations: it gets
+// its answer and the rest return at once.
+struct c_inside {
+  dtably_ty* rec = nullptr;
+  dtably_ty fresh;
+  int calls = 0;
+  int error = -1, detach = 0;
+};
+
+extern "C" void c_ask_from_inside(void* user, const char* line, size_t n) {
+  (void)line;
+  (void)n;
+  auto* s = static_cast<c_inside*>(user);
+  if (s->calls++ > 0) return;
+  s->error = dtably_unit_error(7030);
+  dtably(s->rec, "nested call$N", 0);
+  s->detach = dtably_attach_sink(7030, nullptr, nullptr);
+  get_dtably_defaults(&s->fresh);
+  close_dtably_files(s->rec);
+  open_dtably_files(s->rec, 7, "x");  // would be report O1, which stops
+  allocate_dtably_interface(1, 1);
+  deallocate_dtably_interface();
+}
+
+TEST(Sinks, ACSinkInsideDtablyGetsItsAnswersAndNothingWaits) {
+  const auto r = tt::run_in_child([] {
+    alarm(10);
+    c_inside s;
+    std::memset(&s.fresh, 0, sizeof s.fresh);
+    dtably_ty rec = tb::record("csink");
+    rec.munit = 7030;
+    s.rec = &rec;
+    if (dtably_attach_sink(7030, c_ask_from_inside, &s) != 0) tb::note("not attached");
+    dtably(&rec, "one$Ntwo", 0);
+    tb::note("sink calls %d, error %d, detach %d, fresh cinit %d", s.calls, s.error, s.detach,
+             static_cast<int>(s.fresh.cinit));
+    dtably(&rec, "three", 0);  // the interface and the sink are as they were
+    tb::note("sink calls %d", s.calls);
+    dtably_attach_sink(7030, nullptr, nullptr);
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 77);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"sink calls 2, error 0, detach -1, fresh cinit 0",
+                                               "sink calls 3"}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ using namespace dtablycall_m;
 // printed and act by their levels.  A report that stops ends the call once
 // the stop handler returns.
 extern "C" void dtably(dtably_ty* e, const char* s, ...) {
-  if (!e) return;
+  if (!e || tably_d_m::sink_running()) return;  // a line sink's call would wait for itself
   if (e->cinit != cinit_marker && locked([&] { return repair_locked(e); })) return;
 
   // The option list is read into plain locals: a structure cleared as a

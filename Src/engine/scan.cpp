@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/stop.hpp"
+#include "engine/units.hpp"
 #include "engine/utf8.hpp"
 
 namespace tably_d_m {
@@ -327,6 +328,7 @@ call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data) 
 void tably_stoppable(tably_ty& e, std::string_view text, const tably_data& data) { run_call(e, text, data); }
 
 void tably(tably_ty& e, tably_text text, const tably_data& data) {
+  if (sink_running()) return;  // called from a line sink: refused (it could wait for itself)
   stop_signal stop;
   try {
     run_call(e, text.view(), data);

@@ -15,6 +15,12 @@
 // under the slot's lock, that the slot still holds its unit: a line written
 // while another thread closes the unit is either written before the close
 // or goes where an unknown unit's lines go (unit 0), never to a closed stream.
+// Every change of a slot's binding holds the table's lock (and the slot's),
+// so the table's lock alone is enough to read a binding.
+//
+// A sink runs with its slot's lock held.  From inside a sink nothing waits
+// for that lock: queries read the slot directly (this thread holds it), and
+// operations that would change the slot do nothing and say so.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -225,71 +231,114 @@ int32_t close_stream(const binding& b) {
 }
 
 // Binds a unit (claiming a slot when it has none).  A stream opened here
-// that the unit held is closed.  False when no slot is free.
-bool bind(int32_t unit, const binding& b) {
+// that the unit held is closed.  Returns 0, EMFILE when no slot is free, or
+// EDEADLK when asked from inside the unit's own sink.
+int32_t bind(int32_t unit, const binding& b) {
   binding old;
   {
     std::lock_guard<std::mutex> hold(table_lock);
     unit_slot* s = find(unit);
+    if (s && held_here(*s)) return EDEADLK;
     if (s) {
       std::lock_guard<std::mutex> slot_hold(s->m);
       old = s->b;
     } else {
       s = claim(unit);
-      if (!s) return false;
+      if (!s) return EMFILE;
     }
     set_binding(*s, unit, b, 0);
   }
   close_stream(old);
-  return true;
+  return 0;
+}
+
+// Forgets a unit: 0, or EDEADLK from inside its own sink.
+int32_t unbind(int32_t unit) {
+  std::lock_guard<std::mutex> hold(table_lock);
+  unit_slot* s = find(unit);
+  if (!s) return 0;
+  if (held_here(*s)) return EDEADLK;
+  int32_t error = 0;
+  release(*s, error);
+  return 0;
 }
 
 }  // namespace
 
+// Captures of one unit form a chain: the newest is bound to the unit, and
+// each keeps the binding below it, the next older capture's or the unit's
+// own.  The chain is read and changed under the table's lock.
+struct capture_chain {
+  // The capture whose sink a binding is, or null.
+  static unit_capture* of(const binding& b) {
+    return b.sink == &unit_capture::collect ? static_cast<unit_capture*>(b.user) : nullptr;
+  }
+  static binding below(const unit_capture& c) {
+    return binding{c.prev_.stream, c.prev_.sink, c.prev_.user, c.prev_.owned};
+  }
+  // The capture just above `c` in the chain that starts at `top`, or null
+  // when `c` is not in it.
+  static unit_capture* above(const binding& top, const unit_capture* c) {
+    for (unit_capture* k = of(top); k; k = of(below(*k)))
+      if (of(below(*k)) == c) return k;
+    return nullptr;
+  }
+  // The unit's binding `b` was released.  When it is a chain of captures,
+  // `b` becomes what lies at the bottom of the chain and every capture of it
+  // forgets what it held.  Returns the unit's first error: the one furthest
+  // down the chain, else `error` (the top's).
+  static int32_t take_bottom(binding& b, int32_t error) {
+    while (unit_capture* k = of(b)) {
+      if (k->prev_.error != 0) error = k->prev_.error;
+      b = below(*k);
+      k->prev_ = unit_capture::previous{};
+    }
+    return error;
+  }
+};
+
 bool attach_unit(int32_t unit, std::FILE* stream) {
   if (unit == free_slot) return false;
-  if (!stream) {
-    detach_unit(unit);
-    return true;
-  }
-  return bind(unit, binding{stream, nullptr, nullptr, false});
+  if (!stream) return unbind(unit) == 0;
+  return bind(unit, binding{stream, nullptr, nullptr, false}) == 0;
 }
 
-bool bind_unit_sink(int32_t unit, line_sink sink, void* user) {
-  if (unit == free_slot) return false;
-  if (!sink) {
-    detach_unit(unit);
-    return true;
-  }
+int32_t bind_unit_sink(int32_t unit, line_sink sink, void* user) {
+  if (unit == free_slot) return EINVAL;
+  if (!sink) return unbind(unit);
   return bind(unit, binding{nullptr, sink, user, false});
 }
 
 void attach_unit_sink(int32_t unit, line_sink sink, void* user) {
   if (unit == free_slot) throw std::invalid_argument("tably: attach_unit_sink to the free-slot marker");
-  if (!bind_unit_sink(unit, sink, user)) throw std::length_error("tably: no free unit slot for attach_unit_sink");
+  if (bind_unit_sink(unit, sink, user) == EMFILE)
+    throw std::length_error("tably: no free unit slot for attach_unit_sink");
 }
 
-void detach_unit(int32_t unit) {
-  std::lock_guard<std::mutex> hold(table_lock);
-  if (unit_slot* s = find(unit)) {
-    int32_t error = 0;
-    release(*s, error);
-  }
+void detach_unit(int32_t unit) { unbind(unit); }
+
+// A query of the slot under its lock; from inside the slot's own sink this
+// thread holds the lock already.
+template <class F>
+auto query(unit_slot& s, F&& f) {
+  if (held_here(s)) return f();
+  std::lock_guard<std::mutex> hold(s.m);
+  return f();
 }
 
 std::FILE* unit_stream(int32_t unit) {
   unit_slot* s = find(unit);
   if (!s) return nullptr;
-  std::lock_guard<std::mutex> hold(s->m);
-  return holds(*s, unit) ? stream_of(*s) : nullptr;
+  return query(*s, [&]() -> std::FILE* { return holds(*s, unit) ? stream_of(*s) : nullptr; });
 }
 
 int32_t unit_error(int32_t unit) {
   unit_slot* s = find(unit);
   if (!s) return 0;
-  std::lock_guard<std::mutex> hold(s->m);
-  return holds(*s, unit) ? s->error : 0;
+  return query(*s, [&] { return holds(*s, unit) ? s->error : 0; });
 }
+
+bool sink_running() { return running.depth > 0; }
 
 int32_t open_unit(const char* name, int32_t& status) {
   // The slot is found before the file is opened, so that a full table
@@ -319,7 +368,12 @@ int32_t close_unit(int32_t unit) {
     std::lock_guard<std::mutex> hold(table_lock);
     unit_slot* s = find(unit);
     if (!s) return EBADF;
+    if (held_here(*s)) return EDEADLK;
     b = release(*s, error);
+    // Captures holding the unit: what lies beneath them is closed now, with
+    // the first error of the unit (the one furthest down), and they own
+    // nothing any more.
+    error = capture_chain::take_bottom(b, error);
   }
   const int32_t status = close_stream(b);
   return error != 0 ? error : status;
@@ -371,10 +425,18 @@ void write_line(int32_t unit, const char* chars, std::size_t n) {
 }
 
 // ---- unit_capture: a sink that collects the lines, and the unit's previous
-// binding kept aside (a file opened here stays open) until it is restored.
+// binding kept aside (a file opened here stays open) until it is restored
+// (see capture_chain above).
 
+// A line the text cannot take (memory ran out) goes where unit 0's lines go.
 void unit_capture::collect(void* self, const char* line, std::size_t n) {
   std::string& t = static_cast<unit_capture*>(self)->text_;
+  try {
+    t.reserve(t.size() + n + 1);
+  } catch (...) {
+    write_line(0, line, n);
+    return;
+  }
   t.append(line, n);
   t.push_back('\n');
 }
@@ -383,6 +445,7 @@ unit_capture::unit_capture(int32_t unit) : unit_(unit) {
   if (unit == free_slot) throw std::invalid_argument("tably: unit_capture of the free-slot marker");
   std::lock_guard<std::mutex> hold(table_lock);
   unit_slot* s = find(unit);
+  if (s && held_here(*s)) return;  // made inside the unit's own sink: inert
   if (s) {
     std::lock_guard<std::mutex> slot_hold(s->m);
     prev_ = previous{s->b.fp, s->b.sink, s->b.user, s->b.owned, true, s->error};
@@ -391,26 +454,28 @@ unit_capture::unit_capture(int32_t unit) : unit_(unit) {
     if (!s) throw std::length_error("tably: no free unit slot for unit_capture");
   }
   set_binding(*s, unit, binding{nullptr, &collect, this, false}, 0);
+  active_ = true;
 }
 
 unit_capture::~unit_capture() {
+  if (!active_) return;
   binding closing;
   {
     std::lock_guard<std::mutex> hold(table_lock);
     unit_slot* s = find(unit_);
-    bool ours = false;
-    if (s) {
-      std::lock_guard<std::mutex> slot_hold(s->m);
-      ours = s->b.sink == &collect && s->b.user == this;
-    }
-    const binding before{prev_.stream, prev_.sink, prev_.user, prev_.owned};
-    if (!ours) {
-      closing = before;  // the unit was bound anew meanwhile: nobody else can reach that file
-    } else if (prev_.bound) {
-      set_binding(*s, unit_, before, prev_.error);
+    const binding top = s ? s->b : binding{};
+    if (capture_chain::of(top) == this) {
+      if (prev_.bound) {
+        set_binding(*s, unit_, capture_chain::below(*this), prev_.error);
+      } else {
+        int32_t error = 0;
+        release(*s, error);
+      }
+    } else if (unit_capture* newer = capture_chain::above(top, this)) {
+      newer->prev_ = prev_;  // the capture begun after this one takes what this one held
     } else {
-      int32_t error = 0;
-      release(*s, error);
+      closing = capture_chain::below(
+          *this);  // the unit was bound anew meanwhile: nobody else can reach that file
     }
   }
   close_stream(closing);

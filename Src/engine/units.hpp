@@ -8,8 +8,13 @@
 
 namespace tably_d_m {
 
-// attach_unit_sink without exceptions: false for the free-slot marker or
-// when no unit slot is free (the unit's binding is then unchanged).
-bool bind_unit_sink(int32_t unit, line_sink sink, void* user);
+// attach_unit_sink without exceptions: 0, EINVAL for the free-slot marker,
+// EMFILE when no unit slot is free, EDEADLK from inside the unit's own sink
+// (the unit's binding is then unchanged).
+int32_t bind_unit_sink(int32_t unit, line_sink sink, void* user);
+
+// True while this thread runs a line sink: tably(), dtably() and the
+// binding's set-up and file operations are then refused.
+bool sink_running();
 
 }  // namespace tably_d_m

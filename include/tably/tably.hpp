@@ -152,18 +152,23 @@ TABLY_API void tably(tably_ty& e, tably_text text, const tably_data& data = {});
 //
 // Routes a unit to a caller's stream (never closed here); a null stream
 // detaches the unit.  False when the unit is the most negative 32-bit
-// integer (which marks a free slot) or no slot is free.  A file opened by
-// open_unit that the unit named is closed first.
+// integer (which marks a free slot), when no slot is free, or when asked
+// from inside the unit's own sink.  A file opened by open_unit that the unit
+// named is closed first.
 TABLY_API bool attach_unit(int32_t unit, std::FILE* stream);
 // Forgets a unit (never closes a stream); units 0 and 6 go back to
-// standard error and standard output.
+// standard error and standard output.  Does nothing when asked from inside
+// the unit's own sink.
 TABLY_API void detach_unit(int32_t unit);
 // Opens `name` for writing with REPLACE semantics (created, or emptied) as a
 // new unit, never 0 or 6.  Returns the unit, or 0 with `status` set (errno;
 // EMFILE when no unit is free, and then no file is touched).
 TABLY_API int32_t open_unit(const char* name, int32_t& status);
-// Releases a unit; a file opened by open_unit is closed.  Returns the unit's
-// error code (below) when it is not 0, else the status of the close.
+// Releases a unit; a file opened by open_unit is closed, also while
+// captures hold the unit (they then collect no more and own nothing).
+// Returns the unit's first write error when there was one, else the status
+// of the close: EBADF for a unit that names nothing, EDEADLK (and nothing
+// is done) when asked from inside the unit's own sink.
 TABLY_API int32_t close_unit(int32_t unit);
 TABLY_API std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr (also for a sink)
 TABLY_API void flush_unit(int32_t unit);
@@ -173,9 +178,16 @@ TABLY_API void write_line(int32_t unit, const char* chars, std::size_t n);
 // A line sink receives each line written to its unit once, whole, without
 // its line end, in the order written; lines of one unit reach it one at a
 // time.  It runs while the line is written (inside tably() or dtably()), so
-// it must not throw, nor print through tably() or dtably(), nor attach,
-// detach or close units.  (A line it writes anyway to a unit whose sink is
-// running goes to standard error rather than waiting for itself.)
+// it must not throw.  From inside a sink nothing waits for the sink itself:
+// the queries (unit_stream, unit_error) answer; attaching, detaching,
+// closing or capturing the sink's own unit does nothing (attach_unit says
+// false, close_unit EDEADLK, attach_unit_sink and detach_unit say nothing,
+// the capture collects nothing); tably(),
+// dtably() and the binding's set-up and file operations return at once
+// without printing; a line written with write_line to a unit whose sink is
+// running goes to standard error.  A sink should not change the bindings of
+// other units either: a thread that changes the sink's own unit meanwhile
+// would wait for it.
 using line_sink = void (*)(void* user, const char* line, std::size_t n);
 // Routes a unit to a sink (a null sink detaches the unit).  Throws
 // std::invalid_argument for the free-slot marker (the most negative 32-bit
@@ -188,9 +200,13 @@ TABLY_API void attach_unit_sink(int32_t unit, line_sink sink, void* user);
 TABLY_API int32_t unit_error(int32_t unit);
 
 // Collects a unit's lines while it lives, then gives the unit back the
-// binding it had (a file opened here stays open meanwhile).  Throws
-// std::length_error when no unit slot is free.  Read str() from the thread
-// that prints, or once the printing threads are done.
+// binding it had (a file opened here stays open meanwhile).  Captures of one
+// unit may end in any order: every line goes to the innermost capture still
+// alive, and once all have ended the unit has the binding it had before the
+// first.  A line the text cannot take (memory ran out) goes where unit 0's
+// lines go.  Throws std::length_error when no unit slot is free.  Made inside
+// the unit's own sink, it collects nothing and changes nothing.  Read str()
+// from the thread that prints, or once the printing threads are done.
 class TABLY_API unit_capture {
  public:
   explicit unit_capture(int32_t unit);
@@ -200,6 +216,7 @@ class TABLY_API unit_capture {
   const std::string& str() const { return text_; }  // every line so far, each followed by '\n'
 
  private:
+  friend struct capture_chain;
   struct previous {
     std::FILE* stream = nullptr;
     line_sink sink = nullptr;
@@ -210,6 +227,7 @@ class TABLY_API unit_capture {
   };
   static void collect(void* self, const char* line, std::size_t n);
   int32_t unit_;
+  bool active_ = false;  // bound to the unit when made
   previous prev_;
   std::string text_;
 };
