@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cbinding/dtablycall.hpp"
 #include "test_binding.hpp"
 
 using namespace tably_d_m;
@@ -148,6 +149,95 @@ TEST(BindingReports, TheFenceKeepsTheLineLengthInRange) {
     const std::string rule = len > 0 ? tt::rep('$', 249) : "$";
     EXPECT_TRUE(tt::contains_in_order(res.lines, {"", rule, header("caller", 9, 9, 2)})) << tt::join(res.lines);
     EXPECT_TRUE(tt::contains_in_order(res.lines, {rule, "", "went on"})) << tt::join(res.lines);
+  }
+}
+
+// A report that stops while a wide table is open (the handler returns):
+// the table is finished first, as a message ends a table (its held-back
+// sections printed, its store released), the report follows framed at the
+// record's line length, and the record is as after $B.
+int stops_seen = 0;
+void count_stop(const stop_info&) { ++stops_seen; }
+
+TEST(BindingReports, AReportThatStopsFinishesAnOpenTableFirst) {
+  const std::string rule40 = tt::rep('$', 40);
+  for (const auto& k : reports) {
+    SCOPED_TRACE(k.what);
+    const stop_handler before = set_stop_handler(count_stop);
+    stops_seen = 0;
+    tt::capture cap;
+    dtably_ty e = tb::record("caller");
+    e.line_len = 40;
+    dtably(&e, "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|", 0);
+    dtably(&e, "   1        a1        b1        c1        d1        e1", 0);
+    k.call(&e);
+    EXPECT_EQ(stops_seen, 1);
+    EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].sunit, 0) << "the store is released";
+    EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].lentry, 1);
+    const auto got = cap.lines();
+    ASSERT_GE(got.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 7),
+              (std::vector<std::string>{"   N         a         b         c",
+                                        "   1        a1        b1        c1",
+                                        "   N         d         e", "   1        d1        e1", "",
+                                        rule40, header(k.name, 9, 9, k.index)}));
+    EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()),
+              (std::vector<std::string>{"There have been no errors prior to this one.",
+                                        "$$$$ Fatal error -- Program stopped. $$$"}));
+    std::strcpy(e.ename, "caller");
+    dtably(&e, "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|", 0);  // a new table, as on a fresh record
+    dtably(&e, "   2        a2        b2        c2        d2        e2", 0);
+    dtably(&e, "$B", 0);
+    const auto after = cap.lines();
+    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(got.size()),
+                                       after.end()),
+              (std::vector<std::string>{"   N         a         b         c",
+                                        "   2        a2        b2        c2",
+                                        "   N         d         e", "   2        d2        e2"}));
+    set_stop_handler(before);
+  }
+}
+
+// A report that stops while a message is open: the message is closed first
+// (its rule and empty line; one that would not stop is counted, and the
+// report's summary says so), then the report.
+TEST(BindingReports, AReportThatStopsClosesAnOpenMessageFirst) {
+  struct open_case {
+    const char* what;
+    const char* start;
+    std::vector<std::string> summary;
+    int32_t errcnt;
+  };
+  const open_case opens[] = {
+      {"a message that does not stop",
+       "$E34Start of the message.$C",
+       {"Previously there have been 1 error messages.  The most serious had a",
+        "stop index of 3, a print index of 4, and an |error index| of 0"},
+       1},
+      {"a message that was to stop",
+       "$E56Start of the message.$C",
+       {"There have been no errors prior to this one."},
+       0},
+  };
+  for (const auto& o : opens) {
+    for (const auto& k : reports) {
+      SCOPED_TRACE(std::string(o.what) + ", report " + k.what);
+      const stop_handler before = set_stop_handler(count_stop);
+      stops_seen = 0;
+      tt::capture cap;
+      dtably_ty e = tb::record("caller");
+      dtably(&e, o.start, 0);
+      k.call(&e);
+      EXPECT_EQ(stops_seen, 1);
+      EXPECT_EQ(e.errcnt, o.errcnt);
+      const std::string levels = std::string(o.start).substr(2, 2);
+      EXPECT_EQ(cap.lines(),
+                cat({{"", tt::rule(), header("caller", levels[0] - '0', levels[1] - '0', 0),
+                      "Start of the message.", tt::rule(), ""},
+                     tt::fatal(header(k.name, 9, 9, k.index), k.body, o.summary)}));
+      EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].lentry, 1);
+      set_stop_handler(before);
+    }
   }
 }
 

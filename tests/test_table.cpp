@@ -317,6 +317,35 @@ TEST(Table, ErrorMessageFinishesTheTable) {
   EXPECT_EQ(e.errcnt, 1);
 }
 
+// The message that ends a table is framed at the record's line length, not
+// at the width of the table's first section (34 here): its rules, its
+// body's lines and the final line of a stop are 40 wide.
+TEST(Table, AMessageThatEndsATableIsFramedAtTheLineLength) {
+  const std::string rule40 = tt::rep('$', 40);
+  {
+    tt::capture cap;
+    tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
+    tably(e, abcde_heading);
+    tably(e, abcde_row(1));
+    tably(e, "$E34The body is longer than the first section.");
+    EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), de("N", 0), de("1", 1), "", rule40,
+                                  tt::header("Undefined", 3, 4, 0),
+                                  "The body is longer than the first", "section.", rule40, ""}));
+  }
+  const auto r = tt::run_in_child([] {
+    tably_ty e = tt::record_with({.line_len = 40});
+    tably(e, abcde_heading);
+    tably(e, abcde_row(1));
+    tably(e, "$E56Fatal.");
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines, (lines{abc("N", 0), abc("1", 1), de("N", 0), de("1", 1), "", rule40,
+                            tt::header("Undefined", 5, 6, 0), "Fatal.",
+                            "There have been no errors prior to this one.",
+                            "$$$$ Fatal error -- Program stopped. $$$"}));
+}
+
 // Rows that stop short of the last section, or run past it, leave the
 // held-back blocks of the other rows aligned: missing lines are blank, and
 // what a row prints past the last section stays on that section's line.

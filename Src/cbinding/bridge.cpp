@@ -161,7 +161,7 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
   const std::string_view text(ta.c, static_cast<std::size_t>(slen));
   auto run = [&] { tably_d_m::tably_stoppable(slot, text, data); };
   if (is_report) {
-    s = fenced(slot, run);
+    s = fenced(slot, report_stops(slot, text), run);
   } else {
     try {
       run();
@@ -183,6 +183,7 @@ stop report_locked(dtably_ty* e, const bridge_args& a) {
 }
 
 void call_bridge(dtably_ty* e, const bridge_args& a) {
+  if (tably_d_m::sink_running()) return;  // from a line sink, which may run under the lock
   units_to_flush later;
   stop s;
   {

@@ -3,6 +3,7 @@
 // counters), shared by set-up, the bridge and file control.  Not installed.
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <cstdint>
 #include <initializer_list>
@@ -11,8 +12,9 @@
 #include <span>
 #include <string_view>
 
-#include "tably/dtably.h"
 #include "engine/stop.hpp"
+#include "engine/units.hpp"
+#include "tably/dtably.h"
 #include "tably/tably.hpp"
 
 namespace dtablycall_m {
@@ -68,8 +70,10 @@ std::mutex& bridge_lock();
 
 // Runs f (which returns a stop) under the bridge's lock, then calls the stop
 // handler if f stopped.  True when f stopped and the handler returned.
+// From inside a line sink nothing is done (the sink may run under the lock).
 template <class F>
 bool locked(F&& f) {
+  if (tably_d_m::sink_running()) return false;
   stop s;
   {
     std::lock_guard<std::mutex> hold(bridge_lock());
@@ -80,12 +84,33 @@ bool locked(F&& f) {
   return true;
 }
 
+// Whether a report, whose text starts with "$E" and its two levels, stops
+// the program with the record's thresholds (it is printed and its stop
+// level is above lstop).
+inline bool report_stops(const tably_ty& rec, std::string_view text) {
+  if (text.size() < 4 || text[0] != '$' || text[1] != 'E') return false;
+  const int s = text[2] - '0', p = std::max(s, text[3] - '0');
+  return s > rec.lstop && p > rec.lprint;
+}
+
 // Runs a report's engine calls (run) on `rec` whatever message or table is
 // open or suppressed there: the record starts the report in ordinary state
 // and gets its own state back afterwards, with the report's statistics
-// (errcnt, maxerr).  A report that stops leaves the record as after $B.
+// (errcnt, maxerr).  A report that stops (`stops`) ends the record's own
+// table or message first, as a message ends a table: the held-back sections
+// are printed, the store released, an open message closed; the record is
+// then left as after $B.
 template <class F>
-stop fenced(tably_ty& rec, F&& run) {
+stop fenced(tably_ty& rec, bool stops, F&& run) {
+  if (stops) {
+    tably_d_m::finish_open(rec);
+    try {
+      run();
+    } catch (const tably_d_m::stop_signal& s) {
+      return s;
+    }
+    return std::nullopt;
+  }
   const tably_ty saved = rec;
   if (rec.lentry != 0 && rec.lentry != 1) {
     rec.lentry = 1;

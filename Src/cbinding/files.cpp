@@ -47,12 +47,13 @@ stop open_locked(dtably_ty* s, int task, const char* file_name) {
   if (unit < 0) {
     // The two parts of report O2 are one message: the first is continued.
     const int32_t idat[] = {8, task, -unit};
-    return fenced(u, [&] {
+    constexpr std::string_view first =
+        "$E99In a call to open_$Ptably_files, the OPEN statement with task=$I, stat=$I, failed.$C";
+    return fenced(u, report_stops(u, first), [&] {
       tably_d_m::tably_data d;
       d.idat = idat;
       d.ptext = "d";
-      tably_d_m::tably_stoppable(
-          u, "$E99In a call to open_$Ptably_files, the OPEN statement with task=$I, stat=$I, failed.$C", d);
+      tably_d_m::tably_stoppable(u, first, d);
       d.idat = std::nullopt;
       d.ptext = name;
       tably_d_m::tably_stoppable(u,

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cbinding/dtablycall.hpp"
+#include "engine/store.hpp"
 
 namespace dtablycall_m {
 
@@ -28,8 +29,11 @@ T* create(int32_t n) {
 }
 }  // namespace
 
+// Deliberately never destroyed, and in static storage: taking it for the
+// first time cannot fail.
 std::mutex& bridge_lock() {
-  static std::mutex* m = new std::mutex;  // deliberately never destroyed
+  alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
+  static std::mutex* m = new (storage) std::mutex;
   return *m;
 }
 
@@ -38,7 +42,7 @@ stop report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t>
   tably_d_m::tably_data d;
   d.idat = std::span<const int32_t>(idat.begin(), idat.size());
   d.ptext = ptext;
-  return fenced(rec, [&] { tably_d_m::tably_stoppable(rec, text, d); });
+  return fenced(rec, report_stops(rec, text), [&] { tably_d_m::tably_stoppable(rec, text, d); });
 }
 
 stop report_u(std::string_view opname, std::string_view text, std::initializer_list<int32_t> idat,
@@ -115,6 +119,8 @@ extern "C" void deallocate_dtably_interface(void) {
                                 {13, stat_absent})) {
       return st;
     }
+    // Slots left inside wide tables give their stores back to the pool.
+    for (int32_t k = 0; SE && k < maxstructs; ++k) tably_d_m::release_store(SE[k].sunit, &SE[k]);
     maxstructs = 0;
     if (SE) {
       delete[] SE;

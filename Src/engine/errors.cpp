@@ -82,8 +82,11 @@ bool dir_E(ctx& c) {
   tably_ty& e = c.e;
   work& w = c.w;
   if (e.lentry < 0) {
+    // The table's section width is no longer in force once the table is
+    // finished: the message is framed at the record's line length.
     finish_table(c);
     e.lentry = 1;
+    e.lenlin = clamp_lenlin(e.line_len);
   }
   if (w.lbuf > 0) {
     write_buffer_line(c);
@@ -124,6 +127,29 @@ bool dir_E(ctx& c) {
     h.write(e.eunit);
   }
   return false;
+}
+
+void finish_open(tably_ty& e) {
+  if (e.lentry == 3) {
+    // A stopping message cut short by another stop: its closing rule.
+    if (e.tbrk[0] > 0) {
+      char rule[lbufmax];
+      const int32_t k = clamp_lenlin(e.lenlin);
+      std::memset(rule, '$', static_cast<std::size_t>(k));
+      write_line(e.eunit, rule, static_cast<std::size_t>(k));
+    }
+    empty_line(e.eunit);
+    reset_record(e);
+    return;
+  }
+  if (e.lentry < 0 || e.lentry == 2 || e.lentry == 5) {
+    // As $B would: the debug level must not skip it.
+    const int32_t dblev = e.dblev;
+    e.dblev = 1;
+    run_call(e, "$B", {});
+    e.dblev = dblev;
+  }
+  reset_record(e);
 }
 
 void close_message(ctx& c) {

@@ -36,4 +36,11 @@ void tably_stoppable(tably_ty& e, std::string_view text, const tably_data& data 
 // Calls the stop handler (the default one ends the process with status 0).
 void call_stop_handler(const stop_signal& s);
 
+// Finishes what is open on the record before a stop that comes from outside
+// its own text (a report of the binding): a table (its held-back sections
+// printed, its store released), a message (its closing rule; one that was
+// to stop the program is not counted), a suppressed message.  The record is
+// then as after $B.  (errors.cpp)
+void finish_open(tably_ty& e);
+
 }  // namespace tably_d_m
