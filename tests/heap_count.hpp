@@ -18,6 +18,11 @@
 // through new alike.  The sanitizer is recognised from the compiler,
 // however it was switched on.
 //
+// Without a sanitizer the replacements can also fail an allocation on
+// purpose: fail_countdown set to k makes the k-th allocation from then on
+// fail (malloc and its kin return null with ENOMEM, operator new throws
+// std::bad_alloc).  fault_injection.hpp drives it.
+//
 // The replacements cannot be inline (the language forbids it for
 // replacement allocation functions): include the header in one source file
 // of a program only.
@@ -45,6 +50,17 @@ inline long calls() { return allocations.load() + releases.load(); }
 
 inline void count_allocation() { allocations.fetch_add(1, std::memory_order_relaxed); }
 inline void count_release() { releases.fetch_add(1, std::memory_order_relaxed); }
+
+// While positive, counts allocations down; the one that brings it to 0
+// fails (only where a replacement that asks failing_now is in place).
+// `failable` counts the allocations that could have been made to fail.
+inline std::atomic<long> fail_countdown{0};
+inline std::atomic<long> failable{0};
+inline bool failing_now() {
+  failable.fetch_add(1, std::memory_order_relaxed);
+  return fail_countdown.load(std::memory_order_relaxed) > 0 &&
+         fail_countdown.fetch_sub(1, std::memory_order_relaxed) == 1;
+}
 
 }  // namespace tt::heap
 
@@ -77,22 +93,27 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) {
   tt::heap::count_allocation();
+  if (tt::heap::failing_now()) return errno = ENOMEM, nullptr;
   return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t m) {
   tt::heap::count_allocation();
+  if (tt::heap::failing_now()) return errno = ENOMEM, nullptr;
   return __libc_calloc(n, m);
 }
 void* realloc(void* p, std::size_t n) {
   tt::heap::count_allocation();
+  if (tt::heap::failing_now()) return errno = ENOMEM, nullptr;
   return __libc_realloc(p, n);
 }
 void* aligned_alloc(std::size_t a, std::size_t n) {
   tt::heap::count_allocation();
+  if (tt::heap::failing_now()) return errno = ENOMEM, nullptr;
   return __libc_memalign(a, n);
 }
 int posix_memalign(void** p, std::size_t a, std::size_t n) {
   tt::heap::count_allocation();
+  if (tt::heap::failing_now()) return ENOMEM;
   *p = __libc_memalign(a, n);
   return *p ? 0 : ENOMEM;
 }
@@ -102,13 +123,45 @@ void free(void* p) {
 }
 }
 
+#endif
+
+// operator new and delete go through malloc: without a sanitizer the
+// replacement above counts them (and may fail them); under AddressSanitizer
+// a program that asks for it (TABLY_HEAP_FAILABLE_NEW defined before the
+// include: fault_injection.hpp) has them fail on purpose too, while the
+// sanitizer keeps its malloc.  ThreadSanitizer links an operator new of its
+// own, so there nothing is replaced.
+#if defined(TABLY_HEAP_FAILABLE_NEW) && TABLY_SANITIZED_HEAP
+#if defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TABLY_HEAP_NEW_FAILS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+#define TABLY_HEAP_NEW_FAILS 1
+#endif
+#endif
+#endif
+#ifndef TABLY_HEAP_NEW_FAILS
+#define TABLY_HEAP_NEW_FAILS 0
+#endif
+
+#if !TABLY_SANITIZED_HEAP || TABLY_HEAP_NEW_FAILS
+
+#include <cstdlib>
+#include <new>
+
 namespace tt::heap {
+// Under a sanitizer the malloc is the sanitizer's: the failure is decided here.
+inline bool new_fails() { return TABLY_SANITIZED_HEAP && failing_now(); }
 inline void* new_block(std::size_t n) {
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  if (void* p = new_fails() ? nullptr : std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+inline void* new_nothrow(std::size_t n) noexcept {
+  return new_fails() ? nullptr : std::malloc(n ? n : 1);
+}
 inline void* new_aligned(std::size_t n, std::align_val_t a) {
-  if (void* p = aligned_alloc(static_cast<std::size_t>(a), n ? n : 1)) return p;
+  if (void* p = new_fails() ? nullptr : std::aligned_alloc(static_cast<std::size_t>(a), n ? n : 1))
+    return p;
   throw std::bad_alloc();
 }
 }  // namespace tt::heap
@@ -119,9 +172,11 @@ inline void* new_aligned(std::size_t n, std::align_val_t a) {
 
 void* operator new(std::size_t n) { return tt::heap::new_block(n); }
 void* operator new[](std::size_t n) { return tt::heap::new_block(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return tt::heap::new_nothrow(n);
+}
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return std::malloc(n ? n : 1);
+  return tt::heap::new_nothrow(n);
 }
 void* operator new(std::size_t n, std::align_val_t a) { return tt::heap::new_aligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return tt::heap::new_aligned(n, a); }
