@@ -1,16 +1,20 @@
-# Install rules: headers, library, CMake package and pkg-config file.
+# Install rules: headers, library, CMake package and pkg-config file.  Two
+# components, the packages of cmake/packaging.cmake: runtime (the shared
+# library under its soname, what programs need to run) and dev (everything
+# needed to build programs: headers, the .so link, a static library, the
+# CMake package and tably.pc).
 install(TARGETS tably EXPORT tablyTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY include/tably DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT tablyTargets NAMESPACE tably:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tably)
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(DIRECTORY include/tably DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
+install(EXPORT tablyTargets NAMESPACE tably:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tably COMPONENT dev)
 include(CMakePackageConfigHelpers)
 configure_package_config_file(cmake/tablyConfig.cmake.in ${PROJECT_BINARY_DIR}/tablyConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tably)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/tablyConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/tablyConfig.cmake ${PROJECT_BINARY_DIR}/tablyConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tably)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tably COMPONENT dev)
 
 # The pkg-config file finds its prefix from its own place, so that a copy
 # installed with `cmake --install --prefix` elsewhere works as well.  A static
@@ -36,4 +40,6 @@ else()
   set(tably_pc_libs_private "${tably_pc_deps}")
 endif()
 configure_file(cmake/tably.pc.in ${PROJECT_BINARY_DIR}/tably.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/tably.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/tably.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+include(${PROJECT_SOURCE_DIR}/cmake/packaging.cmake)
