@@ -130,9 +130,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(STATUS "lintian is not installed: the packages were not checked by it")
   endif()
 else()
+  if(NOT TABLY_INSTALL OR TABLY_SANITIZE OR "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize")
+    return()
+  endif()
+  # cpack's Debian packages need dpkg-deb and dpkg-shlibdeps (Debian:
+  # dpkg-dev) and the file utility.
   find_program(TABLY_DPKG_DEB dpkg-deb)
+  find_program(TABLY_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  find_program(TABLY_FILE file)
   find_program(TABLY_LINTIAN lintian)
-  if(NOT TABLY_DPKG_DEB OR NOT TABLY_INSTALL OR TABLY_SANITIZE OR "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize")
+  if(NOT TABLY_DPKG_DEB OR NOT TABLY_DPKG_SHLIBDEPS OR NOT TABLY_FILE)
+    message(STATUS "The test debian_packages needs dpkg-deb, dpkg-shlibdeps and file (Debian: dpkg-dev, file): left out")
     return()
   endif()
   add_test(NAME debian_packages

@@ -6,7 +6,7 @@
 # the tests'), requires .ci/run to run the test command word for word, and
 # runs the demonstration command from the source tree with its build
 # directory replaced by a fresh one: cttably must print its expected output,
-# and no test program may have been built.
+# and no test program may have been built.  (Not in sanitizer builds.)
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
   file(READ ${SOURCE_DIR}/README.md readme)
@@ -68,7 +68,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(FATAL_ERROR "the demonstration command built test programs: ${tests_built}")
   endif()
   message(STATUS "the demonstration command built and ran cttably alone; .ci/run runs the test command")
-else()
+elseif(NOT TABLY_SANITIZE AND NOT "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize")
+  # The commands build without sanitizers: a sanitizer build leaves the test
+  # to the ordinary one.
   add_test(NAME readme_commands
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/readme_commands
       -DGOLDEN=${CMAKE_CURRENT_LIST_DIR}/golden/cttably.out -P ${CMAKE_CURRENT_LIST_FILE})
