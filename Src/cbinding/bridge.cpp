@@ -60,11 +60,12 @@ std::optional<std::span<const T>> vector_view(int n, const P* p) {
 
 // Present when it has rows; rows with no columns give an empty matrix.
 template <class T, class P>
-std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, const P* p) {
+std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, const P* p, std::ptrdiff_t rs,
+                                                        std::ptrdiff_t cs) {
   if (rows <= 0) return std::nullopt;
   cols = std::max(cols, 0);
   if (cols > 0 && !p) return std::nullopt;
-  return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
+  return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols, rs, cs};
 }
 
 // The units a call wrote to: one when messages and errors share a unit.
@@ -152,10 +153,10 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
   // block store first, which is slow to start.
   const tably_d_m::tably_data data{vector_view<int32_t>(a.ni, a.i),
                                    vector_view<double>(a.nd, a.d),
-                                   matrix_view_of<int32_t>(a.mia, a.nia, a.ia),
-                                   matrix_view_of<double>(a.mda, a.nda, a.da),
+                                   matrix_view_of<int32_t>(a.mia, a.nia, a.ia, a.rs_ia, a.cs_ia),
+                                   matrix_view_of<double>(a.mda, a.nda, a.da, a.rs_da, a.cs_da),
                                    vector_view<std::complex<double>>(a.nz, a.z),
-                                   matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za),
+                                   matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za, a.rs_za, a.cs_za),
                                    vector_view<int32_t>(a.nx, a.ix),
                                    std::string_view(ta.p, static_cast<std::size_t>(plen))};
   const std::string_view text(ta.c, static_cast<std::size_t>(slen));

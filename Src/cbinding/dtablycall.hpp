@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
@@ -139,7 +140,8 @@ stop fenced(tably_ty& rec, bool stops, F&& run) {
                             std::optional<std::string_view> ptext = std::nullopt);
 
 // What dtably hands the bridge: the text, counts (rows and columns) and
-// addresses of the data, the insert text.
+// addresses of the data, the insert text, and the strides of the matrices
+// (in elements; a column stride of 0 means the rows: stored by columns).
 struct bridge_args {
   const char* string;
   int slen;
@@ -159,6 +161,9 @@ struct bridge_args {
   const int* ix;
   const char* pt;
   int plen;
+  std::ptrdiff_t rs_da = 1, cs_da = 0;
+  std::ptrdiff_t rs_za = 1, cs_za = 0;
+  std::ptrdiff_t rs_ia = 1, cs_ia = 0;
 };
 
 // A report of the binding made through the caller's record (N, U, Z), with

@@ -15,9 +15,13 @@ constexpr int toobig = 100000;  // largest count or dimension accepted
 
 constexpr const char* enumnames[] = {"m_rdat", "m_rmat", "m_zdat", "m_zmat",
                                      "m_idat", "m_imat", "m_ix",   "m_ptext"};
-const char* flag_name(int flag) { return enumnames[flag - m_rdat]; }
+constexpr const char* strided_names[] = {"m_rmat_strided", "m_zmat_strided", "m_imat_strided"};
+const char* flag_name(int flag) {
+  return flag >= m_rmat_strided ? strided_names[flag - m_rmat_strided] : enumnames[flag - m_rdat];
+}
 
-// The flag whose group sits at msize position p (positions 2, 5 and 8 have none).
+// The flag whose group sits at msize position p (positions 2, 5 and 8 have
+// none), until a strided group takes the position of its matrix.
 constexpr int position_flag[10] = {m_rdat, m_rmat, 0, m_zdat, m_zmat, 0, m_idat, m_imat, 0, m_ix};
 
 void set_c_name(dtably_ty& e, const char* name) {
@@ -69,6 +73,8 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   const int* ip = nullptr;
   const int* ia = nullptr;
   const int* ix = nullptr;
+  int rs_da = 1, cs_da = 0, rs_za = 1, cs_za = 0, rs_ia = 1, cs_ia = 0;  // a matrix group: by columns
+  bool strided_da = false, strided_za = false, strided_ia = false;       // its flag names its sizes
   const char* pt = " ";  // the insert text when none is given
   bool pt_given = false;
   int last = m_rdat;  // flag of the group read last
@@ -86,6 +92,15 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         mda = va_arg(ap, int);
         nda = va_arg(ap, int);
         da = va_arg(ap, const double*);
+        rs_da = 1, cs_da = 0, strided_da = false;
+        break;
+      case m_rmat_strided:
+        mda = va_arg(ap, int);
+        nda = va_arg(ap, int);
+        rs_da = va_arg(ap, int);
+        cs_da = va_arg(ap, int);
+        da = va_arg(ap, const double*);
+        strided_da = true;
         break;
       case m_zdat:
         nz = va_arg(ap, int);
@@ -95,6 +110,15 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         mza = va_arg(ap, int);
         nza = va_arg(ap, int);
         za = va_arg(ap, const double*);
+        rs_za = 1, cs_za = 0, strided_za = false;
+        break;
+      case m_zmat_strided:
+        mza = va_arg(ap, int);
+        nza = va_arg(ap, int);
+        rs_za = va_arg(ap, int);
+        cs_za = va_arg(ap, int);
+        za = va_arg(ap, const double*);
+        strided_za = true;
         break;
       case m_idat:
         ni = va_arg(ap, int);
@@ -104,6 +128,15 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         mia = va_arg(ap, int);
         nia = va_arg(ap, int);
         ia = va_arg(ap, const int*);
+        rs_ia = 1, cs_ia = 0, strided_ia = false;
+        break;
+      case m_imat_strided:
+        mia = va_arg(ap, int);
+        nia = va_arg(ap, int);
+        rs_ia = va_arg(ap, int);
+        cs_ia = va_arg(ap, int);
+        ia = va_arg(ap, const int*);
+        strided_ia = true;
         break;
       case m_ix:
         nx = va_arg(ap, int);
@@ -139,21 +172,26 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
       out(nia) | out(nx)) {
     const int msize[20] = {nd, 0, mda, nda, 0,   0,   nz, 0, mza, nza,
                            0,  0, ni,  0,   mia, nia, 0,  0, nx,  0};
+    int flag_at[10];
+    for (int p = 0; p < 10; ++p) flag_at[p] = position_flag[p];
+    if (strided_da) flag_at[1] = m_rmat_strided;
+    if (strided_za) flag_at[4] = m_zmat_strided;
+    if (strided_ia) flag_at[7] = m_imat_strided;
     for (int p = 0; p < 10; ++p) {
       const int m = msize[2 * p], n = msize[2 * p + 1];
       if (out(m) || out(n)) {
         if (bridge_report(e,
                           "$E99Dimensions of array are too big: [$I, $I].$NProbably forgotten or "
                           "misplaced arguments using group $I, with name $P$N",
-                          {2, m, n, p + 1}, flag_name(position_flag[p])))
+                          {2, m, n, p + 1}, flag_name(flag_at[p])))
           return;
       }
     }
     return;
   }
 
-  const bridge_args a{s,   c_length(s), nd,  d,   mda, nda, da,
-                      nz,  z,           mza, nza, za,  ni,  ip,
-                      mia, nia,         ia,  nx,  ix,  pt,  pt_given ? c_length(pt) : 1};
+  const bridge_args a{s,     c_length(s), nd,    d,     mda,   nda, da,  nz,  z,   mza,
+                      nza,   za,          ni,    ip,    mia,   nia, ia,  nx,  ix,  pt,
+                      pt_given ? c_length(pt) : 1, rs_da, cs_da, rs_za, cs_za, rs_ia, cs_ia};
   call_bridge(e, a);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/data.hpp"
 #include "numbers/fields.hpp"
 #include "tably/reading.hpp"
 #include "tably/tably.hpp"
@@ -92,8 +93,8 @@ void append_blanks(ctx& c, int32_t n);     // clamped to the room left
 // A field that does not fit the room left is preceded by one bufout; if it
 // still does not fit, it is written in the room left (as asterisks).
 void append_real(ctx& c, const field& f, double x);
-void append_int(ctx& c, const field& f, int64_t v);
-void append_min_int(ctx& c, int64_t v);
+void append_int(ctx& c, const field& f, int_value v);
+void append_min_int(ctx& c, int_value v);
 void bufout(ctx& c);          // one line, or one table section when lentry < 0
 void bufout_ordinary(ctx& c);
 void done(ctx& c);            // end of a text
@@ -108,16 +109,28 @@ void out_line(ctx& c, const char* chars, std::size_t n);
 // Runs one call of the engine (tably() is a thin wrapper around it).
 // Returns the input error that ended the call, if one did.
 call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data);
-// Looks at an optional array on its first use: "Iidat", "Rrdat", "Zzdat",
-// "Xix".  An absent array reports input error 2 (and so ends the call).
-void arrchk(ctx& c, std::string_view atext);
+// The data arrays the scanner reads element by element, with their cursors.
+enum class data_array : uint8_t { idat, rdat, zdat, ix };
+// Looks at an optional array on its first use in a call (its size goes to
+// bndi, bndr, bndz or bndx and its cursor starts at 0) and hands it on.  An
+// absent array reports input error 2 (and so ends the call); so does one
+// whose element type is not of its kind.
+const vector_ref& arrchk(ctx& c, data_array which);
 // The next element of idat, rdat, zdat (arrchk included); input error 5 when
 // the data is used up.
-int32_t next_idat(ctx& c);
+int_value next_idat(ctx& c);
 double next_rdat(ctx& c);
 std::complex<double> next_zdat(ctx& c);
-// ix(k), 1-based, after arrchk; input error 5 when k is beyond its size.
+// ix(k), 1-based (arrchk included); input error 5 when k is beyond its size.
+// ix holds index values: one outside the 32-bit range is input error 1.
 int32_t ix_at(ctx& c, int32_t k);
+// Element k (0-based) of an integer array used as an index or a count, such
+// as idat(1) as the error index of $E: input error 1 when it lies outside
+// the 32-bit range ("ix(k) = v lies outside ..." with `name` "ix").
+int32_t index_value(ctx& c, const vector_ref& a, int64_t k, std::string_view name);
+// The digits setting for reals of element type t: kdf, but at most 7 for
+// single precision, which holds no more.
+inline int32_t kdf_for(const ctx& c, element_type t) { return is_single(t) && c.e.kdf > 7 ? 7 : c.e.kdf; }
 
 // ---- Error messages (errors.cpp).
 bool dir_E(ctx& c);  // true when the call ends with it (a suppressed message)
@@ -144,7 +157,9 @@ void done_table(ctx& c);
 
 // ---- User formats (scalars.cpp).  The field of a real spec read by the
 // reader ($F and $ZF).
-field user_real_field(const ctx& c, const reading::spec_read& s);
+// t is the element type of the array it prints (rdat, zdat), whose digits
+// a "D" spec takes (kdf_for).
+field user_real_field(const ctx& c, const reading::spec_read& s, element_type t);
 
 // ---- Directives of the number and matrix parts.
 void dir_I(ctx& c);

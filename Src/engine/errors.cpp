@@ -96,12 +96,13 @@ bool dir_E(ctx& c) {
   if (levels.pr) tably_error(c, levels.pr);
   const int32_t s = levels.s, p = levels.p;
   int32_t index = 0;
-  if (c.d.ix) {
-    index = c.d.ix->empty() ? 0 : (*c.d.ix)[0];  // an empty ix gives index 0
-  } else if (s > 0 && c.d.idat) {
-    arrchk(c, "Iidat");
+  if (c.d.ix.present()) {
+    const vector_ref& ix = arrchk(c, data_array::ix);
+    index = w.bndx > 0 ? index_value(c, ix, 0, "ix") : 0;  // an empty ix gives index 0
+  } else if (s > 0 && c.d.idat.present()) {
+    const vector_ref& idat = arrchk(c, data_array::idat);
     if (w.bndi > 0) {
-      index = (*c.d.idat)[0];
+      index = index_value(c, idat, 0, "idat");
       w.nidat = 1;
     }
   }

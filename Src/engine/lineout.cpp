@@ -65,12 +65,12 @@ void append_real(ctx& c, const field& f, double x) {
   c.w.lbuf += put_real(c.w.buf + c.w.lbuf, g, x);
 }
 
-void append_int(ctx& c, const field& f, int64_t v) {
+void append_int(ctx& c, const field& f, int_value v) {
   field g = fit_field(c, f);
   c.w.lbuf += put_int(c.w.buf + c.w.lbuf, g, v);
 }
 
-void append_min_int(ctx& c, int64_t v) {
+void append_min_int(ctx& c, int_value v) {
   char tmp[24];
   int n = put_min_int(tmp, v);
   field g = fit_field(c, field{fkind::integer, n, 0, 0});

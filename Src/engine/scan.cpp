@@ -17,8 +17,6 @@ bool contains(std::string_view text, std::string_view what) {
   return text.find(what) != std::string_view::npos;
 }
 
-int32_t size_of(std::size_t n) { return reading::text_size(n); }
-
 // The steps at the start of a call.  Returns false when the call is over.
 bool start_call(tably_ty& e, work& w, std::string_view text) {
   if (e.dblev == 0 && e.lentry < 2 && !contains(text, "$E")) return false;
@@ -108,8 +106,8 @@ void dir_U(ctx& c) {
 }
 
 void dir_Y(ctx& c) {
-  if (c.w.bndx == unsized) arrchk(c, "Xix");
-  c.w.numr = c.w.bndx > 0 ? (*c.d.ix)[0] : 0;  // an empty ix prints the section once
+  arrchk(c, data_array::ix);
+  c.w.numr = c.w.bndx > 0 ? ix_at(c, 1) : 0;  // an empty ix prints the section once
   c.w.ntextr = c.w.rd.ntext;
   if (c.e.lentry < -1) heading_Y(c);
 }
@@ -234,48 +232,71 @@ void scan(ctx& c) {
 
 namespace {
 
-// Sizes an optional array on its first use in a call: its size goes to bnd
-// and its cursor starts at 0.  False when the array is absent.
-template <class Array>
-bool size_array(const std::optional<Array>& a, int32_t& bnd, int32_t* cursor) {
-  if (bnd != unsized) return true;
-  if (!a) return false;
-  bnd = size_of(a->size());
-  if (cursor) *cursor = 0;
-  return true;
+// An array the scanner reads element by element: the argument, its size
+// and cursor in the working state, and what input error 2 names.
+struct array_use {
+  const vector_ref& a;
+  int32_t& bnd;
+  int32_t* cursor;
+  std::string_view atext;
+  bool (*kind)(element_type);
+};
+
+array_use use_of(ctx& c, data_array which) {
+  switch (which) {
+    case data_array::idat: return {c.d.idat, c.w.bndi, &c.w.nidat, "Iidat", is_int_type};
+    case data_array::rdat: return {c.d.rdat, c.w.bndr, &c.w.nrdat, "Rrdat", is_real_type};
+    case data_array::zdat: return {c.d.zdat, c.w.bndz, &c.w.nzdat, "Zzdat", is_complex_type};
+    default: return {c.d.ix, c.w.bndx, nullptr, "Xix", is_int_type};
+  }
 }
 
-// The next element of an array through its cursor; input error 5 when the
-// data is used up.
-template <class Array>
-auto take(ctx& c, std::string_view atext, const std::optional<Array>& a, int32_t& bnd, int32_t& cursor) {
-  arrchk(c, atext);
-  if (cursor >= bnd) tably_error(c, 5, atext.substr(1), bnd);
-  return (*a)[static_cast<std::size_t>(cursor++)];
+// The next element of an array through its cursor, read by `read`; input
+// error 5 when the data is used up.
+template <class Read>
+auto take(ctx& c, data_array which, int32_t& bnd, int32_t& cursor, std::string_view name, Read read) {
+  const vector_ref& a = arrchk(c, which);
+  if (cursor >= bnd) tably_error(c, 5, name, bnd);
+  return read(a, cursor++);
 }
 
 }  // namespace
 
-void arrchk(ctx& c, std::string_view atext) {
-  work& w = c.w;
-  bool present = false;
-  switch (atext[0]) {
-    case 'I': present = size_array(c.d.idat, w.bndi, &w.nidat); break;
-    case 'R': present = size_array(c.d.rdat, w.bndr, &w.nrdat); break;
-    case 'Z': present = size_array(c.d.zdat, w.bndz, &w.nzdat); break;
-    case 'X': present = size_array(c.d.ix, w.bndx, nullptr); break;
+const vector_ref& arrchk(ctx& c, data_array which) {
+  const array_use u = use_of(c, which);
+  if (u.bnd == unsized) {
+    if (!u.a.present() || !u.kind(u.a.type)) tably_error(c, 2, u.atext);
+    u.bnd = u.a.size < 0 ? 0 : u.a.size;
+    if (u.cursor) *u.cursor = 0;
   }
-  if (!present) tably_error(c, 2, atext);
+  return u.a;
 }
 
-int32_t next_idat(ctx& c) { return take(c, "Iidat", c.d.idat, c.w.bndi, c.w.nidat); }
-double next_rdat(ctx& c) { return take(c, "Rrdat", c.d.rdat, c.w.bndr, c.w.nrdat); }
-std::complex<double> next_zdat(ctx& c) { return take(c, "Zzdat", c.d.zdat, c.w.bndz, c.w.nzdat); }
+int_value next_idat(ctx& c) { return take(c, data_array::idat, c.w.bndi, c.w.nidat, "idat", int_at); }
+double next_rdat(ctx& c) { return take(c, data_array::rdat, c.w.bndr, c.w.nrdat, "rdat", real_at); }
+std::complex<double> next_zdat(ctx& c) {
+  return take(c, data_array::zdat, c.w.bndz, c.w.nzdat, "zdat", complex_at);
+}
+
+int32_t index_value(ctx& c, const vector_ref& a, int64_t k, std::string_view name) {
+  const int_value v = int_at(a, k);
+  if (!fits_int32(v)) {
+    char text[96];
+    reading::line_writer t{text, sizeof text};
+    t.put(name).put('(').put(k + 1).put(") = ");
+    if (v.neg) t.put('-');
+    char digits[24];
+    t.put(std::string_view(digits, static_cast<std::size_t>(put_min_int(digits, int_value{v.mag, false}))));
+    t.put(" lies outside the 32-bit range of an index.");
+    tably_error(c, 1, std::string_view(text, t.n));
+  }
+  return static_cast<int32_t>(as_int64(v));
+}
 
 int32_t ix_at(ctx& c, int32_t k) {
-  arrchk(c, "Xix");
+  const vector_ref& ix = arrchk(c, data_array::ix);
   if (k < 1 || k > c.w.bndx) tably_error(c, 5, "ix", c.w.bndx);
-  return (*c.d.ix)[static_cast<std::size_t>(k - 1)];
+  return index_value(c, ix, k - 1, "ix");
 }
 
 namespace {

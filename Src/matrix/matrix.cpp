@@ -24,26 +24,20 @@ struct matrix_scan {
   magnitudes re, im;
 };
 
-// A matrix with no element needs no storage and keeps its extents (a matrix
-// without rows still has its headings); one with elements but no storage
-// is read as empty.
-template <class T>
-int32_t extent(int32_t n, const matrix_view<T>& m) {
-  if (n < 0) return 0;
-  if (m.data == nullptr && m.rows > 0 && m.cols > 0) return 0;
-  return n;
-}
-
 // One matrix kind: how its elements are scanned and how a run of values is
-// written into the columns of a row line.
+// written into the columns of a row line, for elements of type T.
 struct int_values {
   field f{};
-  void scan(const int32_t* v, std::size_t n, matrix_scan& s) const { s.ints = scan_int_magnitudes(v, n); }
-  int32_t choose(ctx& c, matrix_scan& s) {
+  template <class T>
+  void scan(const T* v, std::size_t n, std::ptrdiff_t stride, matrix_scan& s) const {
+    s.ints = merge(s.ints, scan_int_magnitudes(v, n, stride));
+  }
+  int32_t choose(ctx& c, matrix_scan& s, element_type) {
     f = get_formati(s.ints.maxv, s.ints.neg, c.w.iwmin, 2);
     return f.w;
   }
-  char* put(char* out, const int32_t* v, std::ptrdiff_t stride, int32_t n, const matrix_scan&) const {
+  template <class T>
+  char* put(char* out, const T* v, std::ptrdiff_t stride, int32_t n, const matrix_scan&) const {
     return out + put_int_run(out, f, 0, v, stride, n);
   }
 };
@@ -58,35 +52,64 @@ void no_nonzero_as_5000(magnitudes& g) {
 
 struct real_values {
   field f{};
-  void scan(const double* v, std::size_t n, matrix_scan& s) const { s.re = scan_magnitudes(v, n, 1, false); }
-  int32_t choose(ctx& c, matrix_scan& s) {
+  template <class T>
+  void scan(const T* v, std::size_t n, std::ptrdiff_t stride, matrix_scan& s) const {
+    s.re = merge(s.re, scan_magnitudes(v, n, stride, false));
+  }
+  int32_t choose(ctx& c, matrix_scan& s, element_type t) {
     no_nonzero_as_5000(s.re);
-    f = get_format(s.re.rmax, s.re.rmin, s.re.neg, c.w.iwmin, c.e.kdf);
+    f = get_format(s.re.rmax, s.re.rmin, s.re.neg, c.w.iwmin, kdf_for(c, t));
     return std::max(f.w, 0) + 1;
   }
-  char* put(char* out, const double* v, std::ptrdiff_t stride, int32_t n, const matrix_scan& s) const {
+  template <class T>
+  char* put(char* out, const T* v, std::ptrdiff_t stride, int32_t n, const matrix_scan& s) const {
     return out + put_real_run(out, f, 1, v, stride, n, s.re.got0);
   }
 };
 
 struct complex_values {
   field f1{}, f2{};
-  void scan(const std::complex<double>* v, std::size_t n, matrix_scan& s) const {
-    const auto* parts = reinterpret_cast<const double*>(v);
-    s.re = scan_magnitudes(parts, n, 2, false);
-    s.im = scan_magnitudes(parts + 1, n, 2, false);
+  template <class T>
+  void scan(const std::complex<T>* v, std::size_t n, std::ptrdiff_t stride, matrix_scan& s) const {
+    const auto* parts = reinterpret_cast<const T*>(v);
+    s.re = merge(s.re, scan_magnitudes(parts, n, 2 * stride, false));
+    s.im = merge(s.im, scan_magnitudes(parts + 1, n, 2 * stride, false));
   }
-  int32_t choose(ctx& c, matrix_scan& s) {
+  int32_t choose(ctx& c, matrix_scan& s, element_type t) {
     no_nonzero_as_5000(s.re);  // the imaginary parts are left to the field choice
-    f1 = get_format(s.re.rmax, s.re.rmin, s.re.neg, c.w.iwmin, c.e.kdf);
-    f2 = get_format(s.im.rmax, s.im.rmin, s.im.neg, c.w.iwmin, c.e.kdf);
+    const int32_t kd = kdf_for(c, t);
+    f1 = get_format(s.re.rmax, s.re.rmin, s.re.neg, c.w.iwmin, kd);
+    f2 = get_format(s.im.rmax, s.im.rmin, s.im.neg, c.w.iwmin, kd);
     return std::max(f1.w, 0) + std::max(f2.w, 0) + 4;
   }
-  char* put(char* out, const std::complex<double>* v, std::ptrdiff_t stride, int32_t n,
-            const matrix_scan& s) const {
+  template <class T>
+  char* put(char* out, const std::complex<T>* v, std::ptrdiff_t stride, int32_t n, const matrix_scan& s) const {
     return out + put_complex_run(out, f1, f2, v, stride, n, s.re.got0, s.im.got0);
   }
 };
+
+// Scans every element of a matrix.  Elements that fill a contiguous block
+// (stored by columns or by rows, an axis reversed or not) are scanned as
+// one run; otherwise the matrix is scanned line by line along its axis of
+// the shorter step.
+template <class T, class Values>
+void scan_matrix(const typed_matrix<T>& m, const Values& values, matrix_scan& s) {
+  if (m.rows == 0 || m.cols == 0) return;
+  const std::ptrdiff_t ars = m.rs < 0 ? -m.rs : m.rs, acs = m.cs < 0 ? -m.cs : m.cs;
+  const std::size_t count = static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols);
+  const bool by_cols = (ars == 1 || m.rows == 1) && (acs == m.rows || m.cols == 1);
+  const bool by_rows = (acs == 1 || m.cols == 1) && (ars == m.cols || m.rows == 1);
+  if (by_cols || by_rows) {
+    const T* low = m.at(m.rs < 0 ? m.rows - 1 : 0, m.cs < 0 ? m.cols - 1 : 0);
+    values.scan(low, count, 1, s);
+    return;
+  }
+  if (ars <= acs) {
+    for (int32_t j = 0; j < m.cols; ++j) values.scan(m.at(0, j), static_cast<std::size_t>(m.rows), m.rs, s);
+  } else {
+    for (int32_t i = 0; i < m.rows; ++i) values.scan(m.at(i, 0), static_cast<std::size_t>(m.cols), m.cs, s);
+  }
+}
 
 // iwmin is 0 whenever no matrix is being printed, also after an input error.
 struct iwmin_guard {
@@ -104,13 +127,18 @@ void settle_pending(ctx& c, int32_t krw2) {
 }
 
 template <class T, class Values>
-void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
+void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values) {
   iwmin_guard guard{c.w};
 
-  // Scan.
-  const int32_t nrows = extent(m.rows, m), ncols = extent(m.cols, m);
+  // Scan.  A matrix with no element needs no storage and keeps its extents
+  // (a matrix without rows still has its headings); one with elements but
+  // no storage is read as empty.
+  m.rows = std::max(m.rows, 0);
+  m.cols = std::max(m.cols, 0);
+  if (m.data == nullptr && m.rows > 0 && m.cols > 0) m.rows = m.cols = 0;
+  const int32_t nrows = m.rows, ncols = m.cols;
   matrix_scan s;
-  values.scan(m.data, static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols), s);
+  scan_matrix(m, values, s);
 
   // Transposition and the label options.
   const reading::matrix_read opts = reading::read_matrix(c.w.rd);
@@ -129,7 +157,7 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
   c.w.iwmin = krw1 + 1;
 
   // Column width and value fields.
-  const int32_t iw = values.choose(c, s);
+  const int32_t iw = values.choose(c, s, type);
 
   settle_pending(c, krw2);
 
@@ -171,19 +199,22 @@ void process_matrix(ctx& c, const matrix_view<T>& m, Values values) {
       take_label_texts(c, rows);
       p = line + put_label(rows, r, line);
       // Row r across the block: along a column of the array when
-      // transposed, else across its columns, one column length apart.
-      const T* first = trans ? &m(c0, r) : &m(r, c0);
-      p = values.put(p, first, trans ? 1 : std::ptrdiff_t{m.rows}, c1 - c0 + 1, s);
+      // transposed, else across its columns.
+      const T* first = trans ? m.at(c0 - 1, r - 1) : m.at(r - 1, c0 - 1);
+      p = values.put(p, first, trans ? m.rs : m.cs, c1 - c0 + 1, s);
       out_line(c, line, static_cast<std::size_t>(p - line));
     }
   }
 }
 
 // The directive case around the matrix: the buffer is empty afterwards and
-// no break position is set.
-template <class T, class Values>
-void matrix_directive(ctx& c, const matrix_view<T>& m, Values values) {
-  process_matrix(c, m, values);
+// no break position is set.  A matrix whose element type is not of its kind
+// is reported as absent.
+template <class With, class Values>
+void matrix_directive(ctx& c, const matrix_ref& m, bool (*kind)(element_type), std::string_view atext, With with,
+                      Values values) {
+  if (!m.present() || !kind(m.type)) tably_error(c, 2, atext);
+  with(m.type, m.data, [&](auto* p) { process_matrix(c, typed(m, p), m.type, values); });
   c.w.linebrk = no_break;
   c.w.lbuf = 0;
 }
@@ -191,18 +222,18 @@ void matrix_directive(ctx& c, const matrix_view<T>& m, Values values) {
 }  // namespace
 
 void dir_M(ctx& c) {
-  if (!c.d.imat) tably_error(c, 2, "Mimat");
-  matrix_directive(c, *c.d.imat, int_values{});
+  matrix_directive(c, c.d.imat, is_int_type, "Mimat", [](element_type t, const void* p, auto f) { with_ints(t, p, f); },
+                   int_values{});
 }
 
 void dir_A(ctx& c) {
-  if (!c.d.rmat) tably_error(c, 2, "Armat");
-  matrix_directive(c, *c.d.rmat, real_values{});
+  matrix_directive(c, c.d.rmat, is_real_type, "Armat",
+                   [](element_type t, const void* p, auto f) { with_reals(t, p, f); }, real_values{});
 }
 
 void dir_ZA(ctx& c) {
-  if (!c.d.zmat) tably_error(c, 2, "Zzmat");
-  matrix_directive(c, *c.d.zmat, complex_values{});
+  matrix_directive(c, c.d.zmat, is_complex_type, "Zzmat",
+                   [](element_type t, const void* p, auto f) { with_complexes(t, p, f); }, complex_values{});
 }
 
 }  // namespace tably_d_m

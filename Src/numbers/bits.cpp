@@ -2,10 +2,13 @@
 // octal or hexadecimal; $QBV, $QOV, $QZV print all remaining strings as a
 // vector with ordinal labels.
 //
-// A string spans w consecutive elements of idat, most significant first, 31
-// bits in each (the sign bit is never printed).  The bit count N comes from
-// ix(1): N > 0 prints exactly N bits, N <= 0 (or no ix) leaves leading zero
-// bits out, with at most |N| bits (31 when N is 0 or ix is absent).
+// A string spans w consecutive elements of idat, most significant first,
+// with the bits of the element type in each: 31 for int32_t (the sign bit
+// is never printed), 63 for int64_t, 32 for uint32_t, 64 for uint64_t, 7 and
+// 8 for the 8-bit types, 15 and 16 for the 16-bit ones.  The bit count N
+// comes from ix(1): N > 0 prints exactly N bits, N <= 0 (or no ix) leaves
+// leading zero bits out, with at most |N| bits (the bits of one element when
+// N is 0 or ix is absent).
 //
 // Long strings are cut into groups of 8 digits; a string that would run past
 // the line is continued on further lines marked with "&".  Where the 250
@@ -24,11 +27,11 @@ namespace tably_d_m {
 
 namespace {
 
-constexpr int32_t bz = 31;  // bits per element of idat
 constexpr char digit_chars[] = "0123456789ABCDEF";
 
 // Everything needed to write strings of one $Q directive.
 struct bit_layout {
+  int32_t bz = 31;        // bits per element of idat
   char letter = 'B';
   int32_t dlen = 1;       // bits per digit
   int64_t w = 1;          // words per string
@@ -45,21 +48,21 @@ struct bit_layout {
   int64_t vlabsz = 0;     // indentation of continuation lines
 };
 
-// Position of the highest set bit counted from 1; a negative value counts
-// 32, capped at 31 (the sign bit is not part of the string); 0 for 0.
-int32_t bitlen(int32_t v) {
+// Position of the highest set bit of stored bits v counted from 1; a bit
+// above the bz printed ones (the sign bit of a negative value) counts bz;
+// 0 for 0.
+int32_t bitlen(uint64_t v, int32_t bz) {
   if (v == 0) return 0;
-  if (v < 0) return bz;
-  return 32 - std::countl_zero(static_cast<uint32_t>(v));
+  if (bz < 64 && (v >> bz) != 0) return bz;
+  return 64 - std::countl_zero(v);
 }
 
-int32_t idat_at(const ctx& c, int64_t k0) {  // 0-based, within bndi
-  return (*c.d.idat)[static_cast<std::size_t>(k0)];
-}
+// The stored bits of idat element k0 (0-based, within bndi).
+uint64_t idat_at(const ctx& c, int64_t k0) { return stored_bits(int_at(c.d.idat, k0)); }
 
 // Digits, groups and widths from b and p.
 void finish_layout(bit_layout& L) {
-  L.nbits = L.b + bz * (L.p - 1);
+  L.nbits = L.b + L.bz * (L.p - 1);
   L.ndig = (L.nbits - 1) / L.dlen + 1;
   if (L.ndig > 9) {
     L.width = L.ndig + (L.ndig - 1) / 8;
@@ -102,6 +105,7 @@ struct bit_reader {
   const ctx& c;
   int64_t first;  // index (0-based) of the first printed word
   int32_t b;
+  int32_t bz;
   int64_t q = 0;  // next bit, 0 = most significant
 
   int take(int n) {
@@ -115,7 +119,7 @@ struct bit_reader {
         word = 1 + (q - b) / bz;
         bit = bz - 1 - (q - b) % bz;
       }
-      v = 2 * v + static_cast<int>((static_cast<uint32_t>(idat_at(c, first + word)) >> bit) & 1u);
+      v = 2 * v + static_cast<int>((idat_at(c, first + word) >> bit) & 1u);
     }
     return v;
   }
@@ -135,7 +139,7 @@ void put_digits(ctx& c, bit_reader& r, const bit_layout& L, int64_t ndigits, boo
 // Writes the string that starts at the cursor.
 void bits_out(ctx& c, const bit_layout& L) {
   c.w.nidat += static_cast<int32_t>(L.s);
-  bit_reader r{c, c.w.nidat, L.b};
+  bit_reader r{c, c.w.nidat, L.b, L.bz};
 
   const int64_t j = L.first_digits;
   int64_t pad = 0;
@@ -169,9 +173,8 @@ void bits_out(ctx& c, const bit_layout& L) {
   c.w.nidat += static_cast<int32_t>(L.p);
 }
 
-int32_t bit_count(ctx& c) {
-  if (!c.d.ix) return -bz;
-  if (c.w.bndx == unsized) arrchk(c, "Xix");
+int32_t bit_count(ctx& c, int32_t bz) {
+  if (!c.d.ix.present()) return -bz;
   const int32_t n = ix_at(c, 1);
   return n == 0 ? -bz : n;
 }
@@ -179,18 +182,18 @@ int32_t bit_count(ctx& c) {
 void single_string(ctx& c, bit_layout& L, int64_t absn) {
   const int64_t c0 = c.w.nidat;
   for (L.s = 0;; ++L.s) {
-    L.b = bitlen(idat_at(c, c0 + L.s));
+    L.b = bitlen(idat_at(c, c0 + L.s), L.bz);
     if (L.b > 0 || L.s + 1 == L.w) break;
   }
-  L.b = static_cast<int32_t>(std::min<int64_t>(L.b, absn - bz * (L.w - L.s - 1)));
+  L.b = static_cast<int32_t>(std::min<int64_t>(L.b, absn - L.bz * (L.w - L.s - 1)));
 }
 
 void vector_strings(ctx& c, bit_layout& L, int64_t m) {
   const int64_t c0 = c.w.nidat;
   for (L.s = 0;; ++L.s) {
-    int32_t v = 0;
+    uint64_t v = 0;
     for (int64_t k = 0; k < m; ++k) v |= idat_at(c, c0 + k * L.w + L.s);
-    L.b = bitlen(v);
+    L.b = bitlen(v, L.bz);
     if (L.b > 0 || L.s + 1 == L.w) break;
   }
 }
@@ -241,8 +244,10 @@ void dir_Q(ctx& c) {
   L.dlen = q.dlen;
   const char form = q.form;
 
-  const int32_t n = bit_count(c);
-  if (c.w.bndi == unsized) arrchk(c, "Iidat");
+  const int32_t bz = value_bits(c.d.idat.type);
+  L.bz = bz;
+  const int32_t n = bit_count(c, bz);
+  arrchk(c, data_array::idat);
   const int64_t absn = n < 0 ? -static_cast<int64_t>(n) : n;
   L.w = (absn - 1) / bz + 1;
   if (c.w.nidat + L.w > c.w.bndi) tably_error(c, 5, "idat", c.w.bndi);

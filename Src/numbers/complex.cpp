@@ -7,6 +7,8 @@
 // line buffer prints as the field rules print a clamped field.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "numbers/vector_layout.hpp"
 
@@ -26,7 +28,7 @@ void zr_part(ctx& c, double x) {
   }
   // An infinity is sized as the largest double.
   const double a = std::min(std::fabs(x), huge_real);
-  const field f = get_format(a, a, x < 0 ? 1 : 0, c.w.iwmin, c.e.kdf);
+  const field f = get_format(a, a, x < 0 ? 1 : 0, c.w.iwmin, kdf_for(c, c.d.zdat.type));
   if (c.w.lbuf > 0 && c.w.lbuf + f.w > lbufmax - 1) bufout(c);
   append_real(c, f, x);
 }
@@ -42,7 +44,7 @@ void dir_ZR(ctx& c) {
 
 void dir_ZG(ctx& c) {
   if (!c.w.has_fmtz) tably_error(c, 7, reading::msg::no_format_z);
-  if (c.w.bndz == unsized || !c.d.zdat) arrchk(c, "Zzdat");
+  arrchk(c, data_array::zdat);
   if (c.w.nzdat >= c.w.bndz) tably_error(c, 5, "zdat", c.w.bndz);
   if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwz > c.e.lenlin) bufout(c);
   const std::complex<double> z = next_zdat(c);
@@ -56,8 +58,8 @@ void dir_ZG(ctx& c) {
 void dir_ZF(ctx& c) {
   const reading::complex_format_read r = reading::read_complex_format(c.w.rd);
   if (r.p) tably_error(c, r.p);
-  const field f1 = user_real_field(c, r.re);
-  const field f2 = user_real_field(c, r.im);
+  const field f1 = user_real_field(c, r.re, c.d.zdat.type);
+  const field f2 = user_real_field(c, r.im, c.d.zdat.type);
   c.w.has_fmtz = true;
   c.w.fmtz1 = f1;
   c.w.fmtz2 = f2;
@@ -67,19 +69,21 @@ void dir_ZF(ctx& c) {
 }
 
 void dir_ZV(ctx& c) {
-  if (c.w.bndz == unsized || !c.d.zdat) arrchk(c, "Zzdat");
-  const std::span<const std::complex<double>> z = *c.d.zdat;
-  const vec_labels lab = get_row_label(c, static_cast<int64_t>(z.size()));
-  const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nzdat, 0)), z.size());
+  const vector_ref& z = arrchk(c, data_array::zdat);
+  const vec_labels lab = get_row_label(c, z.size);
+  const int64_t from = std::clamp<int64_t>(c.w.nzdat, 0, z.size);
   // A part that is zero or NaN counts as a zero here.
-  const auto* parts = reinterpret_cast<const double*>(z.data() + from);
-  const std::size_t n = z.size() - from;
-  const magnitudes re = scan_magnitudes(parts, n, 2, true), im = scan_magnitudes(parts + 1, n, 2, true);
+  const auto [re, im] = with_complexes(z.type, z.data, [&](auto* p) {
+    const auto* parts = reinterpret_cast<const typename std::remove_pointer_t<decltype(p)>::value_type*>(p + from * z.stride);
+    const auto n = static_cast<std::size_t>(z.size - from);
+    return std::pair{scan_magnitudes(parts, n, 2 * z.stride, true), scan_magnitudes(parts + 1, n, 2 * z.stride, true)};
+  });
+  const int32_t kd = kdf_for(c, z.type);
   vec_elems el;
   el.kind = vec_elems::src::complexes;
-  el.z = z;
-  el.f1 = get_format(re.rmax, re.rmin, re.neg, c.w.iwmin, c.e.kdf);
-  el.f2 = get_format(im.rmax, im.rmin, im.neg, c.w.iwmin, c.e.kdf);
+  el.a = z;
+  el.f1 = get_format(re.rmax, re.rmin, re.neg, c.w.iwmin, kd);
+  el.f2 = get_format(im.rmax, im.rmin, im.neg, c.w.iwmin, kd);
   el.got0 = re.got0;
   el.got0i = im.got0;
   el.w = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(el.f1.w) + el.f2.w + 4, INT32_MAX));

@@ -463,16 +463,20 @@ int real_on_blank(char* out, int w, const field& f, double x) {
 
 // v in an integer field of width w (clamped) with at least m digits, on
 // blanks.
-[[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, int64_t v) {
-  if (m > w) return stars(out, w);
-  // The magnitude in unsigned arithmetic, so that the most negative value
-  // has one too.
-  const bool neg = v < 0;
-  const uint64_t mag = neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+[[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, bool neg, uint64_t mag) {
+  if (m > w) [[unlikely]]
+    return stars(out, w);
   const int nd = digit_count(mag);
   const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
-  if (len > w) return stars(out, w);
+  if (len > w) [[unlikely]]
+    return stars(out, w);
   return finish_field(w, put_digits_back(out + w, mag, nd > m ? nd : m, out), neg);
+}
+// The same for a value of a signed type, whose magnitude is taken in
+// unsigned arithmetic, so that the most negative value has one too.
+[[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, int64_t v) {
+  const bool neg = v < 0;
+  return int_on_blank(out, w, m, neg, neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
 }
 
 // Blanks n characters.  A field is short: overlapping stores of 8 (or 4)
@@ -506,35 +510,51 @@ int put_real(char* out, const field& f, double x) {
   return real_on_blank(out, w, f, x);
 }
 
+int put_int(char* out, const field& f, int_value v) {
+  const int w = clamp_width(f.w);
+  blank(out, static_cast<std::size_t>(w));
+  return int_on_blank(out, w, f.m < 0 ? 0 : f.m, v.neg, v.mag);
+}
+
 int put_int(char* out, const field& f, int64_t v) {
   const int w = clamp_width(f.w);
   blank(out, static_cast<std::size_t>(w));
   return int_on_blank(out, w, f.m < 0 ? 0 : f.m, v);
 }
 
-int put_real_run(char* out, const field& f, int32_t lead, const double* v, std::ptrdiff_t stride, int32_t count,
+template <class T>
+int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count,
                  bool magnitudes) {
   const int w = clamp_width(f.w);
   const int pitch = lead + w;
   if (count <= 0) return 0;
   blank(out, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(count));
-  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch)
-    real_on_blank(out + lead, w, f, magnitudes ? std::fabs(*v) : *v);
+  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch) {
+    const double x = *v;
+    real_on_blank(out + lead, w, f, magnitudes ? std::fabs(x) : x);
+  }
   return pitch * count;
 }
 
-int put_int_run(char* out, const field& f, int32_t lead, const int32_t* v, std::ptrdiff_t stride, int32_t count) {
+template <class T>
+int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count) {
   const int w = clamp_width(f.w);
   const int pitch = lead + w;
   const int32_t m = f.m < 0 ? 0 : f.m;
   if (count <= 0) return 0;
   blank(out, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(count));
-  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch) int_on_blank(out + lead, w, m, *v);
+  for (int32_t j = 0; j < count; ++j, v += stride, out += pitch) {
+    if constexpr (std::is_signed_v<T>)
+      int_on_blank(out + lead, w, m, static_cast<int64_t>(*v));
+    else
+      int_on_blank(out + lead, w, m, false, static_cast<uint64_t>(*v));
+  }
   return pitch * count;
 }
 
-int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<double>* v,
-                    std::ptrdiff_t stride, int32_t count, bool magnitudes_re, bool magnitudes_im) {
+template <class T>
+int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<T>* v, std::ptrdiff_t stride,
+                    int32_t count, bool magnitudes_re, bool magnitudes_im) {
   const int wr = clamp_width(fr.w), wi = clamp_width(fi.w);
   const int pitch = wr + wi + 4;
   if (count <= 0) return 0;
@@ -550,9 +570,30 @@ int put_complex_run(char* out, const field& fr, const field& fi, const std::comp
   return pitch * count;
 }
 
-int put_min_int(char* out, int64_t v) {
-  auto r = std::to_chars(out, out + 20, v);
-  return static_cast<int>(r.ptr - out);
+int put_min_int(char* out, int_value v) {
+  char* p = out;
+  if (v.neg) *p++ = '-';
+  return static_cast<int>(std::to_chars(p, p + 20, v.mag).ptr - out);
 }
+
+int put_min_int(char* out, int64_t v) { return put_min_int(out, int_value_of(v)); }
+
+// The element types of the engine's arrays.
+template int put_real_run(char*, const field&, int32_t, const float*, std::ptrdiff_t, int32_t, bool);
+template int put_real_run(char*, const field&, int32_t, const double*, std::ptrdiff_t, int32_t, bool);
+template int put_complex_run(char*, const field&, const field&, const std::complex<float>*, std::ptrdiff_t, int32_t,
+                             bool, bool);
+template int put_complex_run(char*, const field&, const field&, const std::complex<double>*, std::ptrdiff_t, int32_t,
+                             bool, bool);
+#define TABLY_PUT_INT_RUN(T) template int put_int_run(char*, const field&, int32_t, const T*, std::ptrdiff_t, int32_t);
+TABLY_PUT_INT_RUN(int8_t)
+TABLY_PUT_INT_RUN(uint8_t)
+TABLY_PUT_INT_RUN(int16_t)
+TABLY_PUT_INT_RUN(uint16_t)
+TABLY_PUT_INT_RUN(int32_t)
+TABLY_PUT_INT_RUN(uint32_t)
+TABLY_PUT_INT_RUN(int64_t)
+TABLY_PUT_INT_RUN(uint64_t)
+#undef TABLY_PUT_INT_RUN
 
 }  // namespace tably_d_m

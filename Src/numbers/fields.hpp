@@ -5,6 +5,8 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace tably_d_m {
 
@@ -33,46 +35,96 @@ struct field {
 // f.w characters.  Works for every kind: an integer field rounds x to the
 // nearest integer first.
 int put_real(char* out, const field& f, double x);
+// An integer of any of the engine's element types, exactly: its magnitude
+// and whether it is negative (every value from INT64_MIN to UINT64_MAX).
+struct int_value {
+  uint64_t mag = 0;
+  bool neg = false;
+};
+template <class T>
+constexpr int_value int_value_of(T v) {
+  if constexpr (std::is_signed_v<T>) {
+    const bool neg = v < 0;
+    const auto u = static_cast<uint64_t>(static_cast<int64_t>(v));
+    return {neg ? uint64_t{0} - u : u, neg};
+  } else {
+    return {static_cast<uint64_t>(v), false};
+  }
+}
+// The value as an int64_t, when it lies in its range.
+constexpr bool fits_int64(int_value v) { return v.neg ? v.mag <= uint64_t{1} << 63 : v.mag < uint64_t{1} << 63; }
+constexpr bool fits_int32(int_value v) { return v.neg ? v.mag <= uint64_t{1} << 31 : v.mag < uint64_t{1} << 31; }
+constexpr int64_t as_int64(int_value v) {  // for a value that fits
+  return v.neg ? static_cast<int64_t>(uint64_t{0} - v.mag) : static_cast<int64_t>(v.mag);
+}
+
 // Writes v in the integer field f (w, m); returns the width written.
 int put_int(char* out, const field& f, int64_t v);
+int put_int(char* out, const field& f, int_value v);
 // A run of values in one field, as a matrix row or a vector line holds
 // them: each takes `lead` blanks and then the field f, so value j starts at
 // out + j * (lead + f.w) (f.w clamped as above); the values are v[0],
-// v[stride], v[2 * stride], ...  (their magnitudes when `magnitudes` is
-// set).  Returns count * (lead + f.w), the characters written.
-int put_real_run(char* out, const field& f, int32_t lead, const double* v, std::ptrdiff_t stride, int32_t count,
+// v[stride], v[2 * stride], ... (their magnitudes when `magnitudes` is
+// set).  Returns count * (lead + f.w), the characters written.  Reals are
+// float or double (a float is written as its double value); integers any
+// element type of idat (int8_t to uint64_t).
+template <class T>
+int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count,
                  bool magnitudes);
-int put_int_run(char* out, const field& f, int32_t lead, const int32_t* v, std::ptrdiff_t stride, int32_t count);
-// The same for complex values, each written as " (" real part in fr ","
-// imaginary part in fi ")" (each part by its magnitude when asked).
-int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<double>* v,
-                    std::ptrdiff_t stride, int32_t count, bool magnitudes_re, bool magnitudes_im);
+template <class T>
+int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count);
+// The same for complex values (of float or double), each written as " ("
+// real part in fr "," imaginary part in fi ")" (each part by its magnitude
+// when asked).
+template <class T>
+int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<T>* v, std::ptrdiff_t stride,
+                    int32_t count, bool magnitudes_re, bool magnitudes_im);
 // The minimal integer: exactly the digits of v with "-" when negative.
-// Returns the length (at most 20).
+// Returns the length (at most 21).
 int put_min_int(char* out, int64_t v);
+int put_min_int(char* out, int_value v);
 
 // What the choice of a real field reads from a set of values: the largest
 // and smallest nonzero magnitudes (0 and HUGE when nothing is nonzero),
 // whether a value is negative, and whether a zero occurs while none is
 // negative (the values are then written by their magnitudes, so that a
-// negative zero shows no sign).
+// negative zero shows no sign).  zero: a zero occurs at all, which the
+// scans of several parts of one matrix combine.
 struct magnitudes {
   double rmax = 0;
   double rmin = huge_real;
   int32_t neg = 0;
   bool got0 = false;
+  bool zero = false;
 };
-// Scans the n values v[0], v[stride], ...  A NaN takes part in nothing, or,
-// with nan_is_zero, counts as a zero.
-magnitudes scan_magnitudes(const double* v, std::size_t n, std::ptrdiff_t stride, bool nan_is_zero);
+// Scans the n values v[0], v[stride], ... (float or double).  A NaN takes
+// part in nothing, or, with nan_is_zero, counts as a zero.
+template <class T>
+magnitudes scan_magnitudes(const T* v, std::size_t n, std::ptrdiff_t stride, bool nan_is_zero);
+// The scan of two sets of values together.
+magnitudes merge(const magnitudes& a, const magnitudes& b);
 
-// The same for integers: the largest magnitude (2147483648 fits) and
-// whether one is negative.
+// The same for integers: the largest magnitude (2^63 and 2^64 - 1
+// included) and whether one is negative.
 struct int_magnitudes {
-  int64_t maxv = 0;
+  uint64_t maxv = 0;
   int32_t neg = 0;
 };
-int_magnitudes scan_int_magnitudes(const int32_t* v, std::size_t n);
+template <class T>
+int_magnitudes scan_int_magnitudes(const T* v, std::size_t n, std::ptrdiff_t stride = 1);
+inline int_magnitudes merge(const int_magnitudes& a, const int_magnitudes& b) {
+  return {a.maxv > b.maxv ? a.maxv : b.maxv, a.neg | b.neg};
+}
+
+// Loads element k of an array of T.  Through a copy, so that an array of
+// long long is read as int64_t (long) without breaking the rules of aliasing;
+// it is one load.
+template <class T>
+inline T load(const T* v, std::ptrdiff_t k) {
+  T x;
+  std::memcpy(&x, v + k, sizeof x);
+  return x;
+}
 
 // The field chosen for reals of largest magnitude rmax and smallest nonzero
 // magnitude rmin, with a sign position when neg is 1, at least iwmin wide,
@@ -80,6 +132,6 @@ int_magnitudes scan_int_magnitudes(const int32_t* v, std::size_t n);
 field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf);
 // The integer field for magnitudes up to maxv: start width iw plus one for
 // each digit of maxv beyond the first, plus neg, raised to iwmin.
-field get_formati(int64_t maxv, int32_t neg, int32_t iwmin, int32_t iw);
+field get_formati(uint64_t maxv, int32_t neg, int32_t iwmin, int32_t iw);
 
 }  // namespace tably_d_m

@@ -161,8 +161,8 @@ field after_point(double rmax, int32_t k, int32_t neg, int32_t iwmin) {
 
 // The scan without branches on the sign, which values of mixed signs would
 // mispredict at every other element.
-template <std::ptrdiff_t Stride, bool NanIsZero>
-magnitudes scan_with(const double* v, std::size_t n, std::ptrdiff_t stride) {
+template <std::ptrdiff_t Stride, bool NanIsZero, class T>
+magnitudes scan_with(const T* v, std::size_t n, std::ptrdiff_t stride) {
   if constexpr (Stride != 0) stride = Stride;
   double rmax = 0, rmin = huge_real;
   int32_t neg = 0;
@@ -174,27 +174,61 @@ magnitudes scan_with(const double* v, std::size_t n, std::ptrdiff_t stride) {
     neg |= x < 0;
     zero |= NanIsZero ? !(a > 0) : x == 0;
   }
-  return magnitudes{rmax, rmin, neg, zero && neg == 0};
+  return magnitudes{rmax, rmin, neg, zero && neg == 0, zero};
 }
 
 }  // namespace
 
-magnitudes scan_magnitudes(const double* v, std::size_t n, std::ptrdiff_t stride, bool nan_is_zero) {
+template <class T>
+magnitudes scan_magnitudes(const T* v, std::size_t n, std::ptrdiff_t stride, bool nan_is_zero) {
   if (stride == 1) return nan_is_zero ? scan_with<1, true>(v, n, 1) : scan_with<1, false>(v, n, 1);
   if (stride == 2) return nan_is_zero ? scan_with<2, true>(v, n, 2) : scan_with<2, false>(v, n, 2);
   return nan_is_zero ? scan_with<0, true>(v, n, stride) : scan_with<0, false>(v, n, stride);
 }
+template magnitudes scan_magnitudes(const float*, std::size_t, std::ptrdiff_t, bool);
+template magnitudes scan_magnitudes(const double*, std::size_t, std::ptrdiff_t, bool);
 
-int_magnitudes scan_int_magnitudes(const int32_t* v, std::size_t n) {
-  // The least and the largest value, which vectorise as 32-bit lanes.
-  int32_t lo = 0, hi = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    lo = v[i] < lo ? v[i] : lo;
-    hi = v[i] > hi ? v[i] : hi;
-  }
-  const int64_t maxv = -int64_t{lo} > hi ? -int64_t{lo} : hi;
-  return int_magnitudes{maxv, lo < 0 ? 1 : 0};
+magnitudes merge(const magnitudes& a, const magnitudes& b) {
+  magnitudes m;
+  m.rmax = a.rmax > b.rmax ? a.rmax : b.rmax;
+  m.rmin = a.rmin < b.rmin ? a.rmin : b.rmin;
+  m.neg = a.neg | b.neg;
+  m.zero = a.zero || b.zero;
+  m.got0 = m.zero && m.neg == 0;
+  return m;
 }
+
+// The least and the largest value, which vectorise as lanes of T when the
+// values are contiguous.
+template <class T>
+int_magnitudes scan_int_magnitudes(const T* v, std::size_t n, std::ptrdiff_t stride) {
+  T lo = 0, hi = 0;
+  if (stride == 1) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const T x = load(v, static_cast<std::ptrdiff_t>(i));
+      lo = x < lo ? x : lo;
+      hi = x > hi ? x : hi;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i, v += stride) {
+      const T x = load(v, 0);
+      lo = x < lo ? x : lo;
+      hi = x > hi ? x : hi;
+    }
+  }
+  const uint64_t mlo = int_value_of(lo).mag, mhi = int_value_of(hi).mag;
+  int32_t neg = 0;
+  if constexpr (std::is_signed_v<T>) neg = lo < 0 ? 1 : 0;
+  return int_magnitudes{mlo > mhi ? mlo : mhi, neg};
+}
+template int_magnitudes scan_int_magnitudes(const int8_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const uint8_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const int16_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const uint16_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const int32_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const uint32_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const int64_t*, std::size_t, std::ptrdiff_t);
+template int_magnitudes scan_int_magnitudes(const uint64_t*, std::size_t, std::ptrdiff_t);
 
 field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf) {
   // 1. Data without a nonzero value, infinities and NaNs count as HUGE.
@@ -250,7 +284,7 @@ field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t k
   return field{fkind::sci, clamp_width(int64_t{iw} + 1), k - 1, 0};
 }
 
-field get_formati(int64_t maxv, int32_t neg, int32_t iwmin, int32_t iw) {
+field get_formati(uint64_t maxv, int32_t neg, int32_t iwmin, int32_t iw) {
   while (maxv > 9) {
     maxv /= 10;
     ++iw;

@@ -12,13 +12,12 @@ namespace {
 constexpr int32_t numdig = 16;
 
 // An integer in the narrowest field that holds it.
-void put_narrow_int(ctx& c, int32_t v) {
-  if (v == 0) {
-    append_min_int(c, 0);
+void put_narrow_int(ctx& c, int_value v) {
+  if (v.mag == 0) {
+    append_min_int(c, int_value{});
     return;
   }
-  const int64_t mag = v < 0 ? -int64_t{v} : int64_t{v};  // 2147483648 has a magnitude here
-  append_int(c, get_formati(mag, v < 0 ? 1 : 0, c.w.iwmin, 1), v);
+  append_int(c, get_formati(v.mag, v.neg ? 1 : 0, c.w.iwmin, 1), v);
 }
 
 // A width or digit count as written, kept within the widest field.
@@ -35,7 +34,7 @@ void need_values(ctx& c, int32_t cursor, int32_t bnd, std::string_view name) {
 // against the data first, so that nothing is printed when it is too large.
 void g_output(ctx& c) {
   if (!c.w.has_fmtg) tably_error(c, 7, reading::msg::no_format_g);
-  arrchk(c, "Rrdat");
+  arrchk(c, data_array::rdat);
   need_values(c, c.w.nrdat, c.w.bndr, "rdat");
   for (int32_t i = 0; i < c.w.num; ++i) {
     if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwg > c.e.lenlin) bufout(c);
@@ -47,7 +46,7 @@ void g_output(ctx& c) {
 
 void j_output(ctx& c) {
   if (!c.w.has_fmtj) tably_error(c, 7, reading::msg::no_format_j);
-  arrchk(c, "Iidat");
+  arrchk(c, data_array::idat);
   need_values(c, c.w.nidat, c.w.bndi, "idat");
   for (int32_t i = 0; i < c.w.num; ++i) {
     if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwj > c.e.lenlin) bufout(c);
@@ -57,12 +56,12 @@ void j_output(ctx& c) {
 
 }  // namespace
 
-field user_real_field(const ctx& c, const reading::spec_read& s) {
+field user_real_field(const ctx& c, const reading::spec_read& s, element_type t) {
   if (s.letter == 'D') {
     // kdf + 1 significant digits.  A setting of 0 or below (digits after the
     // point) has no scientific meaning and is used as 1; the width is kept
     // within max_field.
-    int32_t kd = c.e.kdf;
+    int32_t kd = kdf_for(c, t);
     if (kd < 1) kd = 1;
     if (kd > max_field - 8) kd = max_field - 8;
     return field{fkind::sci, kd + 8, kd, 0};
@@ -75,7 +74,7 @@ void dir_I(ctx& c) { put_narrow_int(c, next_idat(c)); }
 void dir_X(ctx& c) {
   int32_t k = c.w.rd.getint();
   if (k < 1) k = 1;
-  put_narrow_int(c, ix_at(c, k));
+  put_narrow_int(c, int_value_of(ix_at(c, k)));
 }
 
 void dir_R(ctx& c) {
@@ -90,7 +89,7 @@ void dir_R(ctx& c) {
     return;
   }
   const double a = std::fabs(x);
-  const field f = get_format(a, a, x < 0 ? 1 : 0, c.w.iwmin, c.e.kdf);
+  const field f = get_format(a, a, x < 0 ? 1 : 0, c.w.iwmin, kdf_for(c, c.d.rdat.type));
   if (c.w.lbuf > 0 && c.w.lbuf + f.w > lbufmax - 1) bufout(c);
   append_real(c, f, x);
 }
@@ -111,7 +110,7 @@ void dir_F(ctx& c) {
     j_output(c);
     return;
   }
-  c.w.fmtg = user_real_field(c, s);
+  c.w.fmtg = user_real_field(c, s, c.d.rdat.type);
   c.w.iwg = c.w.fmtg.w;
   c.w.has_fmtg = true;
   g_output(c);

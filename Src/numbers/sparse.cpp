@@ -12,19 +12,20 @@
 namespace tably_d_m {
 
 void dir_S(ctx& c) {
-  if (c.w.bndi == unsized || !c.d.idat) arrchk(c, "Iidat");
-  if (c.w.bndr == unsized || !c.d.rdat) arrchk(c, "Rrdat");
+  const vector_ref& idat = arrchk(c, data_array::idat);
+  const vector_ref& rdat = arrchk(c, data_array::rdat);
   if (c.w.bndi != c.w.bndr) tably_error(c, 8, " ", c.w.bndi, c.w.bndr);
-  const std::span<const int32_t> idat = *c.d.idat;
-  const std::span<const double> rdat = *c.d.rdat;
-  c.w.nidat = std::clamp<int32_t>(c.w.nidat, 0, static_cast<int32_t>(idat.size()));
-  c.w.nrdat = std::clamp<int32_t>(c.w.nrdat, 0, static_cast<int32_t>(rdat.size()));
+  c.w.nidat = std::clamp<int32_t>(c.w.nidat, 0, idat.size);
+  c.w.nrdat = std::clamp<int32_t>(c.w.nrdat, 0, rdat.size);
 
   // Index field: as wide as the largest index of the whole array.
-  int64_t maxv = 0;
-  for (const int32_t v : idat) maxv = std::max<int64_t>(maxv, v);
+  uint64_t maxv = 0;
+  for (int64_t k = 0; k < idat.size; ++k) {
+    const int_value v = int_at(idat, k);
+    if (!v.neg) maxv = std::max(maxv, v.mag);
+  }
   const field fi = get_formati(maxv, 0, c.w.iwmin, 1);
-  const real_setup vs = vec_setup(c, rdat.subspan(static_cast<std::size_t>(c.w.nrdat)));
+  const real_setup vs = vec_setup(c, rdat, c.w.nrdat);
   const int64_t ew = static_cast<int64_t>(fi.w) + vs.f.w + 4;
 
   int64_t lenl = std::min<int64_t>(c.e.lenlin, lbufmax);
@@ -42,15 +43,14 @@ void dir_S(ctx& c) {
   const int32_t pre = std::min<int32_t>(c.w.lbuf, lbufmax);
   std::copy(c.w.buf, c.w.buf + pre, line);
   for (;;) {
-    const int64_t k = std::min({n, static_cast<int64_t>(idat.size()) - c.w.nidat,
-                                static_cast<int64_t>(rdat.size()) - c.w.nrdat});
+    const int64_t k = std::min({n, int64_t{idat.size} - c.w.nidat, int64_t{rdat.size} - c.w.nrdat});
     if (k <= 0) break;
     int32_t len = pre;
     for (int64_t e = 0; e < k; ++e) {
-      const double x = rdat[static_cast<std::size_t>(c.w.nrdat + e)];
+      const double x = real_at(rdat, c.w.nrdat + e);
       line[len++] = ' ';
       line[len++] = '(';
-      len += put_int(line + len, fi, idat[static_cast<std::size_t>(c.w.nidat + e)]);
+      len += put_int(line + len, fi, int_at(idat, c.w.nidat + e));
       line[len++] = ',';
       len += put_real(line + len, vs.f, vs.got0 ? std::fabs(x) : x);
       line[len++] = ')';

@@ -5,7 +5,6 @@
 
 #include <complex>
 #include <cstdint>
-#include <span>
 
 #include "engine/engine.hpp"
 
@@ -27,23 +26,23 @@ vec_labels get_row_label(ctx& c, int64_t n);
 // Writes the label of index `index` (vlabsz characters) into out.
 int32_t put_label(char* out, const vec_labels& lab, int64_t index);
 
-// The real field chosen for all of `x`: a fixed field of width 3 with no
-// decimals when no element is nonzero, else get_format's field.  got0 is set
-// when there are zeros and no negative value (magnitudes are printed then).
+// The real field chosen for the elements of the real array `x` from
+// element `from` (0-based) on: a fixed field of width 3 with no decimals
+// when no element is nonzero, else get_format's field (with the digits of
+// the array's type).  got0 is set when there are zeros and no negative
+// value (magnitudes are printed then).
 struct real_setup {
   field f{};
   bool got0 = false;
 };
-real_setup vec_setup(const ctx& c, std::span<const double> x);
+real_setup vec_setup(const ctx& c, const vector_ref& x, int64_t from);
 
 // The elements of one vector and how each is written.  An element takes
 // exactly w characters, its separating blank included.
 struct vec_elems {
   enum class src : uint8_t { reals, ints, complexes };
   src kind = src::reals;
-  std::span<const double> r;
-  std::span<const int32_t> i;
-  std::span<const std::complex<double>> z;
+  vector_ref a;      // the array, of that kind
   field f1{}, f2{};  // the value field; f2 is the imaginary-part field
   bool got0 = false, got0i = false;
   int32_t w = 0;

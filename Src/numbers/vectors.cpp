@@ -18,9 +18,9 @@ namespace tably_d_m {
 namespace {
 
 // Characters of v as a minimal integer.
-int32_t min_int_len(int64_t v) {
-  int32_t len = v < 0 ? 2 : 1;
-  for (int64_t a = v < 0 ? -v : v; a > 9; a /= 10) ++len;
+int32_t min_int_len(int_value v) {
+  int32_t len = v.neg ? 2 : 1;
+  for (uint64_t a = v.mag; a > 9; a /= 10) ++len;
   return len;
 }
 
@@ -53,37 +53,39 @@ int32_t put_label(char* out, const vec_labels& lab, int64_t index) {
   return lab.vlabsz;
 }
 
-real_setup vec_setup(const ctx& c, std::span<const double> x) {
-  const magnitudes g = scan_magnitudes(x.data(), x.size(), 1, false);
+real_setup vec_setup(const ctx& c, const vector_ref& x, int64_t from) {
+  const auto n = static_cast<std::size_t>(std::max<int64_t>(x.size - from, 0));
+  const magnitudes g =
+      with_reals(x.type, x.data, [&](auto* p) { return scan_magnitudes(p + from * x.stride, n, x.stride, false); });
   real_setup s;
   s.got0 = g.got0;
   if (g.rmax == 0)
     s.f = field{fkind::fixed, 3, 0, 0};
   else
-    s.f = get_format(g.rmax, g.rmin, g.neg, c.w.iwmin, c.e.kdf);
+    s.f = get_format(g.rmax, g.rmin, g.neg, c.w.iwmin, kdf_for(c, x.type));
   return s;
 }
 
 int32_t put_elems(const vec_elems& el, int64_t k, int64_t count, char* out) {
-  const auto at_k = static_cast<std::size_t>(k);
+  const vector_ref& a = el.a;
   const auto n = static_cast<int32_t>(count);
   switch (el.kind) {
-    case vec_elems::src::reals: return put_real_run(out, el.f1, 1, el.r.data() + at_k, 1, n, el.got0);
-    case vec_elems::src::ints: return put_int_run(out, el.f1, 0, el.i.data() + at_k, 1, n);
+    case vec_elems::src::reals:
+      return with_reals(a.type, a.data,
+                        [&](auto* p) { return put_real_run(out, el.f1, 1, p + k * a.stride, a.stride, n, el.got0); });
+    case vec_elems::src::ints:
+      return with_ints(a.type, a.data, [&](auto* p) { return put_int_run(out, el.f1, 0, p + k * a.stride, a.stride, n); });
     case vec_elems::src::complexes:
-      return put_complex_run(out, el.f1, el.f2, el.z.data() + at_k, 1, n, el.got0, el.got0i);
+      return with_complexes(a.type, a.data, [&](auto* p) {
+        return put_complex_run(out, el.f1, el.f2, p + k * a.stride, a.stride, n, el.got0, el.got0i);
+      });
   }
   return 0;
 }
 
 void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor,
                 bool first_gap_int) {
-  int64_t size = 0;
-  switch (el.kind) {
-    case vec_elems::src::reals: size = static_cast<int64_t>(el.r.size()); break;
-    case vec_elems::src::ints: size = static_cast<int64_t>(el.i.size()); break;
-    case vec_elems::src::complexes: size = static_cast<int64_t>(el.z.size()); break;
-  }
+  const int64_t size = std::max<int32_t>(el.a.size, 0);
   if (cursor < 0 || cursor > size) cursor = static_cast<int32_t>(size);  // never index outside
   if (size - cursor < 1) {
     append(c, "Vector is empty.");
@@ -106,7 +108,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
     // An element whose end would pass the line length starts the labelled
     // lines instead, and the padding stops at the line length.
     if (first_gap_int && k <= lenl) {
-      const int32_t v = el.i[static_cast<std::size_t>(cursor)];
+      const int_value v = int_at(el.a, cursor);
       const int64_t j = k - min_int_len(v);
       if (b < j) {
         append_blanks(c, static_cast<int32_t>(j - b));
@@ -139,15 +141,12 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
 }
 
 void dir_V(ctx& c) {
-  if (c.w.bndr == unsized) arrchk(c, "Rrdat");
-  if (!c.d.rdat) arrchk(c, "Rrdat");
-  const std::span<const double> r = *c.d.rdat;
-  const vec_labels lab = get_row_label(c, static_cast<int64_t>(r.size()));
-  const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nrdat, 0)), r.size());
-  const real_setup s = vec_setup(c, r.subspan(from));
+  const vector_ref& r = arrchk(c, data_array::rdat);
+  const vec_labels lab = get_row_label(c, r.size);
+  const real_setup s = vec_setup(c, r, std::clamp<int64_t>(c.w.nrdat, 0, r.size));
   vec_elems el;
   el.kind = vec_elems::src::reals;
-  el.r = r;
+  el.a = r;
   el.f1 = s.f;
   el.got0 = s.got0;
   el.w = s.f.w + 1;
@@ -155,15 +154,15 @@ void dir_V(ctx& c) {
 }
 
 void dir_W(ctx& c) {
-  if (c.w.bndi == unsized) arrchk(c, "Iidat");
-  if (!c.d.idat) arrchk(c, "Iidat");
-  const std::span<const int32_t> d = *c.d.idat;
-  const vec_labels lab = get_row_label(c, static_cast<int64_t>(d.size()));
-  const auto from = std::min<std::size_t>(static_cast<std::size_t>(std::max(c.w.nidat, 0)), d.size());
-  const int_magnitudes g = scan_int_magnitudes(d.data() + from, d.size() - from);
+  const vector_ref& d = arrchk(c, data_array::idat);
+  const vec_labels lab = get_row_label(c, d.size);
+  const int64_t from = std::clamp<int64_t>(c.w.nidat, 0, d.size);
+  const int_magnitudes g = with_ints(d.type, d.data, [&](auto* p) {
+    return scan_int_magnitudes(p + from * d.stride, static_cast<std::size_t>(d.size - from), d.stride);
+  });
   vec_elems el;
   el.kind = vec_elems::src::ints;
-  el.i = d;
+  el.a = d;
   el.f1 = get_formati(g.maxv, g.neg, c.w.iwmin, 2);
   el.w = el.f1.w;
   vec_layout(c, el, lab, c.w.nidat, true);

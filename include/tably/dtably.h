@@ -52,7 +52,19 @@ typedef struct dtably_ty {
  *   m_imat  m, n, const int *            m by n integer matrix, stored by columns
  *   m_ix    n, const int *               index values
  *   m_ptext const char *                 insert text (NUL-terminated)
- * and the list always ends with 0. */
+ *   m_rmat_strided  m, n, row_stride, col_stride, const double *
+ *   m_zmat_strided  m, n, row_stride, col_stride, const double *
+ *   m_imat_strided  m, n, row_stride, col_stride, const int *
+ *                                        an m by n matrix where it lives:
+ *                                        element (i, j), counted from 0, at
+ *                                        address[i * row_stride + j * col_stride]
+ *                                        (ints, in elements: complex elements
+ *                                        for m_zmat_strided; either may be
+ *                                        negative; a col_stride of 0 means m).
+ *                                        Stored by rows (double a[m][n]): n, 1;
+ *                                        a block by its leading dimension ld: 1, ld
+ * and the list always ends with 0.  A later group for the same array (m_rmat
+ * and m_rmat_strided, say) replaces an earlier one. */
 typedef enum TABLY_ENUMERATIONS {
   m_rdat = 2013,
   m_rmat = 2014,
@@ -61,7 +73,10 @@ typedef enum TABLY_ENUMERATIONS {
   m_idat = 2017,
   m_imat = 2018,
   m_ix = 2019,
-  m_ptext = 2020
+  m_ptext = 2020,
+  m_rmat_strided = 2031,
+  m_zmat_strided = 2032,
+  m_imat_strided = 2033
 } TABLY_ENUMERATIONS;
 
 /* Creates maxcstructs record slots and maxcthreads thread buffers. */

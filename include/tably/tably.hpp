@@ -1,10 +1,13 @@
 // tably: formatted output for numerical programs.  C++ interface of the engine.
 #pragma once
 
+#include <climits>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,29 +43,233 @@ struct tably_ty {
   int32_t brk_lines = 0;
 };
 
-// A matrix stored by columns: element (i, j), counted from 1, is
-// data[(j - 1) * rows + (i - 1)].
+// ---- Data, viewed where it lives.
+
+// A matrix viewed in place: element (i, j), counted from 0, is
+// data[i * row_stride + j * col_stride], where a col_stride of 0 stands for
+// rows (a matrix stored by columns, the default, so {p, m, n} is an m by n
+// matrix stored by columns).  Strides count elements and may be negative
+// (an axis read backwards) or zero (an element repeated along an axis).
 template <class T>
 struct matrix_view {
   const T* data = nullptr;
   int32_t rows = 0;
   int32_t cols = 0;
-  const T& operator()(int32_t i, int32_t j) const {
-    return data[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(rows) +
-                static_cast<std::size_t>(i - 1)];
+  std::ptrdiff_t row_stride = 1;  // elements from (i, j) to (i + 1, j)
+  std::ptrdiff_t col_stride = 0;  // elements from (i, j) to (i, j + 1); 0 means rows (stored by columns)
+};
+
+// A matrix stored by columns, column j starting ld elements after column
+// j - 1 (a block of a larger matrix through its leading dimension); ld 0
+// means rows.
+template <class T>
+constexpr matrix_view<T> column_major(const T* data, int32_t rows, int32_t cols, std::ptrdiff_t ld = 0) {
+  return {data, rows, cols, 1, ld == 0 ? std::ptrdiff_t{rows} : ld};
+}
+// A matrix stored by rows (a C array double a[m][n]), row i starting ld
+// elements after row i - 1; ld 0 means cols.
+template <class T>
+constexpr matrix_view<T> row_major(const T* data, int32_t rows, int32_t cols, std::ptrdiff_t ld = 0) {
+  return {data, rows, cols, ld == 0 ? std::ptrdiff_t{cols} : ld, 1};
+}
+
+// A vector viewed in place: element k, counted from 0, is
+// data[k * stride] (a row of a matrix stored by columns, every other
+// element, an array read backwards).
+template <class T>
+struct strided_view {
+  const T* data;
+  int32_t size;
+  std::ptrdiff_t stride;
+};
+template <class T>
+constexpr strided_view<T> strided(const T* data, int32_t size, std::ptrdiff_t stride) {
+  return {data, size, stride};
+}
+
+// The arguments of tably_data.  Each holds a view of the caller's array,
+// whatever its element type, or nothing (absent, which is not empty); the
+// engine reads the elements where they are, converting as it reads
+// (integers stay exact, float widens to double).
+enum class data_field : uint8_t { idat, rdat, imat, rmat, zdat, zmat, ix };
+enum class element_type : uint8_t {
+  absent,
+  int8, uint8, int16, uint16, int32, uint32, int64, uint64,  // idat, imat, ix
+  float32, float64,                                          // rdat, rmat
+  complex64, complex128,                                     // zdat, zmat: std::complex<float>, <double>
+};
+
+namespace detail {
+
+template <class T>
+inline constexpr bool is_integer_element =
+    std::is_same_v<T, signed char> || std::is_same_v<T, short> || std::is_same_v<T, int> ||
+    std::is_same_v<T, long> || std::is_same_v<T, long long> || std::is_same_v<T, unsigned char> ||
+    std::is_same_v<T, unsigned short> || std::is_same_v<T, unsigned> || std::is_same_v<T, unsigned long> ||
+    std::is_same_v<T, unsigned long long>;
+
+// The element type of T for the field F; absent when F does not take T.
+template <data_field F, class T>
+constexpr element_type element_of() {
+  constexpr bool ints = F == data_field::idat || F == data_field::imat || F == data_field::ix;
+  constexpr bool reals = F == data_field::rdat || F == data_field::rmat;
+  if constexpr (ints && is_integer_element<T>) {
+    constexpr bool s = std::is_signed_v<T>;
+    switch (sizeof(T)) {
+      case 1: return s ? element_type::int8 : element_type::uint8;
+      case 2: return s ? element_type::int16 : element_type::uint16;
+      case 4: return s ? element_type::int32 : element_type::uint32;
+      case 8: return s ? element_type::int64 : element_type::uint64;
+      default: return element_type::absent;
+    }
+  } else if constexpr (reals && std::is_same_v<T, float>) {
+    return element_type::float32;
+  } else if constexpr (reals && std::is_same_v<T, double>) {
+    return element_type::float64;
+  } else if constexpr (!ints && !reals && std::is_same_v<T, std::complex<float>>) {
+    return element_type::complex64;
+  } else if constexpr (!ints && !reals && std::is_same_v<T, std::complex<double>>) {
+    return element_type::complex128;
+  } else {
+    return element_type::absent;
+  }
+}
+
+template <class T>
+inline constexpr bool is_optional = false;
+template <class T>
+inline constexpr bool is_optional<std::optional<T>> = true;
+template <class T>
+inline constexpr bool is_strided_view = false;
+template <class T>
+inline constexpr bool is_strided_view<strided_view<T>> = true;
+template <class T>
+inline constexpr bool is_matrix_view = false;
+template <class T>
+inline constexpr bool is_matrix_view<matrix_view<T>> = true;
+
+// The compiler's message for an argument that a field does not take.
+template <data_field F, bool Accepted>
+constexpr void require_accepted() {
+  static_assert(Accepted || F != data_field::idat,
+                "tably_data::idat takes a C array, std::array, std::vector, std::span or strided_view of a "
+                "signed or unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
+  static_assert(Accepted || F != data_field::ix,
+                "tably_data::ix takes a C array, std::array, std::vector, std::span or strided_view of a "
+                "signed or unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
+  static_assert(Accepted || F != data_field::rdat,
+                "tably_data::rdat takes a C array, std::array, std::vector, std::span or strided_view of "
+                "float or double");
+  static_assert(Accepted || F != data_field::zdat,
+                "tably_data::zdat takes a C array, std::array, std::vector, std::span or strided_view of "
+                "std::complex<float> or std::complex<double>");
+  static_assert(Accepted || F != data_field::imat,
+                "tably_data::imat takes a matrix_view (column_major, row_major, eigen_view) of a signed or "
+                "unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
+  static_assert(Accepted || F != data_field::rmat,
+                "tably_data::rmat takes a matrix_view (column_major, row_major, eigen_view) of float or double");
+  static_assert(Accepted || F != data_field::zmat,
+                "tably_data::zmat takes a matrix_view (column_major, row_major, eigen_view) of "
+                "std::complex<float> or std::complex<double>");
+}
+
+// A vector argument without its field: what the engine reads.
+struct vector_ref {
+  const void* data = nullptr;
+  int32_t size = 0;
+  std::ptrdiff_t stride = 1;
+  element_type type = element_type::absent;
+  constexpr bool present() const { return type != element_type::absent; }
+};
+
+// A matrix argument without its field; col_stride 0 is rows, as in
+// matrix_view.
+struct matrix_ref {
+  const void* data = nullptr;
+  int32_t rows = 0;
+  int32_t cols = 0;
+  std::ptrdiff_t row_stride = 1;
+  std::ptrdiff_t col_stride = 0;
+  element_type type = element_type::absent;
+  constexpr bool present() const { return type != element_type::absent; }
+};
+
+// Sizes past 32 bits are read up to their first 2147483647 elements, as
+// the engine counts elements with 32 bits.
+constexpr int32_t size_of_range(std::size_t n) {
+  return n > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+}  // namespace detail
+
+// A vector argument: a contiguous range (C array, std::array, std::vector,
+// std::span) or a strided_view of an element type the field takes, an
+// optional of one, or std::nullopt (absent, the default).
+template <data_field F>
+struct vector_arg : detail::vector_ref {
+  constexpr vector_arg() = default;
+  constexpr vector_arg(std::nullopt_t) {}
+  template <class A>
+  constexpr vector_arg(const A& a) {
+    if constexpr (detail::is_optional<A>) {
+      if (a) *this = vector_arg(*a);
+    } else if constexpr (detail::is_strided_view<A>) {
+      using T = std::remove_cv_t<std::remove_pointer_t<decltype(a.data)>>;
+      constexpr element_type t = detail::element_of<F, T>();
+      detail::require_accepted<F, t != element_type::absent>();
+      data = a.data;
+      size = a.size < 0 ? 0 : a.size;
+      stride = a.stride;
+      type = t;
+    } else if constexpr (std::ranges::contiguous_range<const A&> && std::ranges::sized_range<const A&>) {
+      using T = std::remove_cv_t<std::ranges::range_value_t<const A&>>;
+      constexpr element_type t = detail::element_of<F, T>();
+      detail::require_accepted<F, t != element_type::absent>();
+      data = std::ranges::data(a);
+      size = detail::size_of_range(static_cast<std::size_t>(std::ranges::size(a)));
+      type = t;
+    } else {
+      detail::require_accepted<F, false>();
+    }
+  }
+};
+
+// A matrix argument: a matrix_view of an element type the field takes, an
+// optional of one, or std::nullopt (absent, the default).
+template <data_field F>
+struct matrix_arg : detail::matrix_ref {
+  constexpr matrix_arg() = default;
+  constexpr matrix_arg(std::nullopt_t) {}
+  template <class A>
+  constexpr matrix_arg(const A& a) {
+    if constexpr (detail::is_optional<A>) {
+      if (a) *this = matrix_arg(*a);
+    } else if constexpr (detail::is_matrix_view<A>) {
+      using T = std::remove_cv_t<std::remove_pointer_t<decltype(a.data)>>;
+      constexpr element_type t = detail::element_of<F, T>();
+      detail::require_accepted<F, t != element_type::absent>();
+      data = a.data;
+      rows = a.rows;
+      cols = a.cols;
+      row_stride = a.row_stride;
+      col_stride = a.col_stride;
+      type = t;
+    } else {
+      detail::require_accepted<F, false>();
+    }
   }
 };
 
 // The optional data of one call, in the engine's argument order.  An absent
-// array (std::nullopt) is not an empty one.
+// array (std::nullopt, the default) is not an empty one.
 struct tably_data {
-  std::optional<std::span<const int32_t>> idat = std::nullopt;
-  std::optional<std::span<const double>> rdat = std::nullopt;
-  std::optional<matrix_view<int32_t>> imat = std::nullopt;
-  std::optional<matrix_view<double>> rmat = std::nullopt;
-  std::optional<std::span<const std::complex<double>>> zdat = std::nullopt;
-  std::optional<matrix_view<std::complex<double>>> zmat = std::nullopt;
-  std::optional<std::span<const int32_t>> ix = std::nullopt;
+  vector_arg<data_field::idat> idat = std::nullopt;
+  vector_arg<data_field::rdat> rdat = std::nullopt;
+  matrix_arg<data_field::imat> imat = std::nullopt;
+  matrix_arg<data_field::rmat> rmat = std::nullopt;
+  vector_arg<data_field::zdat> zdat = std::nullopt;
+  matrix_arg<data_field::zmat> zmat = std::nullopt;
+  vector_arg<data_field::ix> ix = std::nullopt;
   std::optional<std::string_view> ptext = std::nullopt;
 };
 
