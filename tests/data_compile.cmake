@@ -59,12 +59,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-find_package(Eigen3 3.3 REQUIRED NO_MODULE)
-get_target_property(eigen_dirs Eigen3::Eigen INTERFACE_INCLUDE_DIRECTORIES)
-list(GET eigen_dirs 0 eigen_dir)
+# The Eigen case needs Eigen's headers (tests/eigen.cmake reports them missing).
+find_package(Eigen3 3.3 QUIET NO_MODULE)
+set(eigen_dir "")
+if(TARGET Eigen3::Eigen)
+  get_target_property(eigen_dirs Eigen3::Eigen INTERFACE_INCLUDE_DIRECTORIES)
+  list(GET eigen_dirs 0 eigen_dir)
+endif()
 foreach(c ${bad_data})
   string(REPLACE "@" ";" parts "${c}")
   list(GET parts 0 name)
+  if(name MATCHES "^eigen" AND eigen_dir STREQUAL "")
+    continue()
+  endif()
   add_test(NAME data_compile.${name}
     COMMAND ${CMAKE_COMMAND} -DCASE=${name} -DCXX=${CMAKE_CXX_COMPILER}
             -DINCLUDE_DIR=${PROJECT_SOURCE_DIR}/include -DEIGEN_DIR=${eigen_dir}
