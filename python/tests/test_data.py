@@ -2,6 +2,8 @@
 prints for the same values; sequences; rejected dtypes."""
 
 import array
+import os
+import tracemalloc
 
 import numpy as np
 import pytest
@@ -205,3 +207,53 @@ def test_rejected_argument_prints_nothing(capsys):
     with pytest.raises(TypeError):
         tably.print("text$N$V", rdat=np.zeros(2, dtype=np.float16))
     assert capsys.readouterr() == ("", "")
+
+
+# Layouts that are read in place: all but those whose elements the engine
+# cannot address (another byte order, strides that are no whole number of
+# elements), which are copied.
+IN_PLACE = [k for k in LAYOUTS if k not in ("non-native byte order", "inside a record dtype")]
+
+
+def copy_free(dtype, layout):
+    """Until the engine reads strided views, only the plain forms are: int32,
+    float64 and complex128 stored by columns."""
+    sample = LAYOUTS[layout](np.zeros((5, 7), dtype=dtype))
+    return VIEWS or (sample.flags.f_contiguous and sample.dtype in (np.int32, np.float64, np.complex128))
+
+
+def in_place_cases():
+    for name, kind, dtype in [("imat", "i", np.int8), ("imat", "i", np.int32), ("imat", "i", np.uint64),
+                              ("rmat", "f", np.float32), ("rmat", "f", np.float64), ("zmat", "c", np.complex128)]:
+        for layout in IN_PLACE:
+            marks = [] if copy_free(dtype, layout) else [needs_views]
+            yield pytest.param(name, kind, dtype, layout, marks=marks, id=f"{np.dtype(dtype).name}-{layout}")
+
+
+@pytest.mark.parametrize("name,kind,dtype,layout", list(in_place_cases()))
+def test_arrays_are_viewed_in_place(name, kind, dtype, layout):
+    a = LAYOUTS[layout](values(kind, dtype, (400, 400)))
+    u = tably.open_unit(os.devnull)
+    try:
+        tracemalloc.start()
+        tably.print({"imat": "$M", "rmat": "$A", "zmat": "$ZA"}[name], tably.Record(munit=u), **{name: a})
+        peak = tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+        tably.close_unit(u)
+    assert peak < 400 * 400 * np.dtype(dtype).itemsize // 4
+
+
+def test_vectors_are_viewed_in_place():
+    v = np.arange(10**6, dtype=np.float64)
+    w = np.arange(10**6, dtype=np.int32)
+    u = tably.open_unit(os.devnull)
+    try:
+        tracemalloc.start()
+        tably.print("$V", tably.Record(munit=u), rdat=v)
+        tably.print("$W", tably.Record(munit=u), idat=w)
+        peak = tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+        tably.close_unit(u)
+    assert peak < 10**5
