@@ -5,7 +5,8 @@
 // pytest's capture, which replace sys.stdout between lines, are followed),
 // and calls its write().  A sink must not throw: an exception from write()
 // is kept for the thread's call, which raises it once the engine is done,
-// and the call's later lines to Python streams are dropped.
+// and the call's later lines to Python streams are dropped.  So is an
+// exception from a signal's handler (Ctrl-C) that runs between two lines.
 #include "streams.hpp"
 
 #include <cerrno>
@@ -65,6 +66,9 @@ void write_to(const char* sys_name, const char* line, std::size_t n) {
 void python_sink(void* user, const char* line, std::size_t n) {
   const PyGILState_STATE gil = PyGILState_Ensure();
   if (!pending.type) write_to(static_cast<const python_stream*>(user)->sys_name, line, n);
+  // A signal's handler (KeyboardInterrupt) runs here, in the main thread,
+  // so that a long print to a stream can be interrupted.
+  if (!pending.type && PyErr_CheckSignals() != 0) PyErr_Fetch(&pending.type, &pending.value, &pending.traceback);
   PyGILState_Release(gil);
 }
 

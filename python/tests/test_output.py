@@ -5,8 +5,10 @@ import errno
 import io
 import os
 import pathlib
+import signal
 import sys
 
+import numpy as np
 import pytest
 
 import tably
@@ -194,3 +196,28 @@ def test_keywords_may_name_every_argument():
     with tably.capture() as c:
         tably.print(record=tably.Record(), text="$I $X$P", ix=[3], idat=[4], ptext="!")
     assert c.text == "4 3!\n"
+
+
+def test_a_signal_interrupts_a_long_print_to_a_stream():
+    """The handler of a signal runs between two lines; its exception ends
+    the output to Python streams and leaves the call."""
+
+    class Interrupted(Exception):
+        pass
+
+    def handler(signum, frame):
+        raise Interrupted
+
+    a = np.zeros((1500, 1500))
+    out = io.StringIO()
+    previous = signal.signal(signal.SIGALRM, handler)
+    try:
+        with contextlib.redirect_stdout(out), pytest.raises(Interrupted):
+            signal.setitimer(signal.ITIMER_REAL, 0.005)
+            tably.print("$A", rmat=a)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    with tably.capture() as whole:
+        tably.print("$A", rmat=a)
+    assert len(out.getvalue()) < len(whole.text) // 2
