@@ -110,64 +110,79 @@ layout take_array(py::object& keep, py::handle obj, const char* name, kind k, in
   return l;
 }
 
-// ---- The engine's views.  For now the engine reads contiguous int32,
-// double and complex<double> vectors and matrices stored by columns: such
-// arrays are viewed in place, the other dtypes and layouts converted.
+// ---- The engine's views: every dtype the argument takes, viewed where it
+// lives.  Only arrays whose elements the engine cannot address are copied
+// (by NumPy, into a contiguous array of the same dtype): strides that are no
+// whole number of elements, a misaligned start, and a zero step between
+// columns of a matrix with more than one column (a column_stride of 0 means
+// "stored by columns" to the engine).
 
 template <class T>
-bool is_type(const layout& l) {
-  const char c = std::is_same_v<T, int32_t> ? 'i' : std::is_same_v<T, double> ? 'f' : 'c';
-  return l.kind == c && l.itemsize == static_cast<int>(sizeof(T)) &&
-         reinterpret_cast<std::uintptr_t>(l.data) % alignof(T) == 0;
+bool addressable(const layout& l) {
+  if (reinterpret_cast<std::uintptr_t>(l.data) % alignof(T) != 0) return false;
+  for (int i = 0; i < l.ndim; ++i)
+    if (l.shape[i] > 1 && l.stride[i] % static_cast<py::ssize_t>(sizeof(T)) != 0) return false;
+  return !(l.ndim == 2 && l.shape[1] > 1 && l.stride[1] == 0);
 }
 
-// Along an axis of n elements, `stride` steps from one to the next.
-bool steps(py::ssize_t n, py::ssize_t stride, py::ssize_t step) { return n <= 1 || stride == step; }
+// An axis of n elements: its step in elements (any step will do for one
+// element or none).
+template <class T>
+std::ptrdiff_t step(const layout& l, int i) {
+  return l.shape[i] > 1 ? l.stride[i] / static_cast<py::ssize_t>(sizeof(T)) : 1;
+}
 
-void check_int32_range(const py::array& a, const layout& l, const char* name) {
-  if (a.size() == 0 || l.itemsize < 4 || (l.itemsize == 4 && l.kind == 'i')) return;
-  for (const char* end : {"min", "max"}) {
-    const py::object v = a.attr(end)();
-    const long double x = v.cast<long double>();
-    if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max())
-      throw py::value_error(std::string(name) + ": " + py::str(v).cast<std::string>() +
-                            " lies outside the 32-bit integers");
+template <class T>
+const layout& in_place(py::object& keep, layout& l) {
+  if (addressable<T>(l)) return l;
+  keep = numpy_module.attr("ascontiguousarray")(keep);
+  l = layout_of(static_cast<const py::array&>(keep));
+  return l;
+}
+
+template <class T, class Field>
+void vector_view(Field& f, py::object& keep, layout l) {
+  const layout& v = in_place<T>(keep, l);
+  f = tably_d_m::strided(reinterpret_cast<const T*>(v.data), static_cast<int32_t>(v.shape[0]), step<T>(v, 0));
+}
+
+template <class T, class Field>
+void matrix_view_of(Field& f, py::object& keep, layout l) {
+  const layout& m = in_place<T>(keep, l);
+  f = tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(m.data), static_cast<int32_t>(m.shape[0]),
+                                static_cast<int32_t>(m.shape[1]), step<T>(m, 0), step<T>(m, 1)};
+}
+
+// Calls f.template operator()<T>() with the element type of the layout,
+// one of the kind K's.
+template <kind K, class F>
+void with_element_type(const layout& l, F&& f) {
+  if constexpr (K == kind::integer) {
+    const bool s = l.kind == 'i';
+    switch (l.itemsize) {
+      case 1: return s ? f.template operator()<int8_t>() : f.template operator()<uint8_t>();
+      case 2: return s ? f.template operator()<int16_t>() : f.template operator()<uint16_t>();
+      case 4: return s ? f.template operator()<int32_t>() : f.template operator()<uint32_t>();
+      default: return s ? f.template operator()<int64_t>() : f.template operator()<uint64_t>();
+    }
+  } else if constexpr (K == kind::real) {
+    return l.itemsize == 4 ? f.template operator()<float>() : f.template operator()<double>();
+  } else {
+    return l.itemsize == 8 ? f.template operator()<std::complex<float>>()
+                           : f.template operator()<std::complex<double>>();
   }
 }
 
-template <class T, int Order>
-const T* converted(py::object& keep, const char* name, const layout& l) {
-  if constexpr (std::is_same_v<T, int32_t>) check_int32_range(static_cast<const py::array&>(keep), l, name);
-  auto c = py::array_t<T, Order | py::array::forcecast>::ensure(keep);
-  if (!c) throw py::error_already_set();
-  keep = c;
-  return c.data();
+template <kind K, class Field>
+void vector_arg(Field& f, py::object& keep, py::handle obj, const char* name) {
+  const layout l = take_array(keep, obj, name, K, 1);
+  with_element_type<K>(l, [&]<class T>() { vector_view<T>(f, keep, l); });
 }
 
-template <class T>
-std::span<const T> vector_of(py::object& keep, const char* name, const layout& l) {
-  const auto n = static_cast<std::size_t>(l.shape[0]);
-  if (is_type<T>(l) && steps(l.shape[0], l.stride[0], sizeof(T))) return {reinterpret_cast<const T*>(l.data), n};
-  return {converted<T, py::array::c_style>(keep, name, l), n};
-}
-
-template <class T>
-tably_d_m::matrix_view<T> matrix_of(py::object& keep, const char* name, const layout& l) {
-  const auto rows = static_cast<int32_t>(l.shape[0]), cols = static_cast<int32_t>(l.shape[1]);
-  if (is_type<T>(l) && steps(l.shape[0], l.stride[0], sizeof(T)) &&
-      steps(l.shape[1], l.stride[1], l.shape[0] * static_cast<py::ssize_t>(sizeof(T))))
-    return {reinterpret_cast<const T*>(l.data), rows, cols};
-  return {converted<T, py::array::f_style>(keep, name, l), rows, cols};
-}
-
-template <class T>
-std::span<const T> vector_arg(py::object& keep, py::handle obj, const char* name, kind k) {
-  return vector_of<T>(keep, name, take_array(keep, obj, name, k, 1));
-}
-
-template <class T>
-tably_d_m::matrix_view<T> matrix_arg(py::object& keep, py::handle obj, const char* name, kind k) {
-  return matrix_of<T>(keep, name, take_array(keep, obj, name, k, 2));
+template <kind K, class Field>
+void matrix_arg(Field& f, py::object& keep, py::handle obj, const char* name) {
+  const layout l = take_array(keep, obj, name, K, 2);
+  with_element_type<K>(l, [&]<class T>() { matrix_view_of<T>(f, keep, l); });
 }
 
 }  // namespace
@@ -179,15 +194,14 @@ void set_up_numpy() {
 }
 
 void take_data(call_data& c, const data_args& a) {
-  using cplx = std::complex<double>;
   auto& d = c.d;
-  if (!a.idat.is_none()) d.idat = vector_arg<int32_t>(c.keep[0], a.idat, "idat", kind::integer);
-  if (!a.rdat.is_none()) d.rdat = vector_arg<double>(c.keep[1], a.rdat, "rdat", kind::real);
-  if (!a.imat.is_none()) d.imat = matrix_arg<int32_t>(c.keep[2], a.imat, "imat", kind::integer);
-  if (!a.rmat.is_none()) d.rmat = matrix_arg<double>(c.keep[3], a.rmat, "rmat", kind::real);
-  if (!a.zdat.is_none()) d.zdat = vector_arg<cplx>(c.keep[4], a.zdat, "zdat", kind::complex);
-  if (!a.zmat.is_none()) d.zmat = matrix_arg<cplx>(c.keep[5], a.zmat, "zmat", kind::complex);
-  if (!a.ix.is_none()) d.ix = vector_arg<int32_t>(c.keep[6], a.ix, "ix", kind::integer);
+  if (!a.idat.is_none()) vector_arg<kind::integer>(d.idat, c.keep[0], a.idat, "idat");
+  if (!a.rdat.is_none()) vector_arg<kind::real>(d.rdat, c.keep[1], a.rdat, "rdat");
+  if (!a.imat.is_none()) matrix_arg<kind::integer>(d.imat, c.keep[2], a.imat, "imat");
+  if (!a.rmat.is_none()) matrix_arg<kind::real>(d.rmat, c.keep[3], a.rmat, "rmat");
+  if (!a.zdat.is_none()) vector_arg<kind::complex>(d.zdat, c.keep[4], a.zdat, "zdat");
+  if (!a.zmat.is_none()) matrix_arg<kind::complex>(d.zmat, c.keep[5], a.zmat, "zmat");
+  if (!a.ix.is_none()) vector_arg<kind::integer>(d.ix, c.keep[6], a.ix, "ix");
 }
 
 }  // namespace tably_py

@@ -39,15 +39,28 @@ matrix_view<T> mat(const py::handle& obj, const char* name) {
   return {a.data(), static_cast<int32_t>(a.shape(0)), static_cast<int32_t>(a.shape(1))};
 }
 
+// Integers as int32_t, or as int64_t and uint64_t where they need them.
+template <data_field F>
+vector_arg<F> ints(const py::handle& v, const char* name) {
+  if (py::isinstance<py::array_t<int64_t>>(v)) return vec<int64_t>(v, name);
+  if (py::isinstance<py::array_t<uint64_t>>(v)) return vec<uint64_t>(v, name);
+  return vec<int32_t>(v, name);
+}
+matrix_arg<data_field::imat> int_matrix(const py::handle& v, const char* name) {
+  if (py::isinstance<py::array_t<int64_t>>(v)) return mat<int64_t>(v, name);
+  if (py::isinstance<py::array_t<uint64_t>>(v)) return mat<uint64_t>(v, name);
+  return mat<int32_t>(v, name);
+}
+
 tably_data data_of(const py::dict& d) {
   tably_data t;
   for (auto [k, v] : d) {
     const std::string key = py::str(k);
-    if (key == "idat") t.idat = vec<int32_t>(v, "idat");
+    if (key == "idat") t.idat = ints<data_field::idat>(v, "idat");
     else if (key == "rdat") t.rdat = vec<double>(v, "rdat");
     else if (key == "zdat") t.zdat = vec<std::complex<double>>(v, "zdat");
-    else if (key == "ix") t.ix = vec<int32_t>(v, "ix");
-    else if (key == "imat") t.imat = mat<int32_t>(v, "imat");
+    else if (key == "ix") t.ix = ints<data_field::ix>(v, "ix");
+    else if (key == "imat") t.imat = int_matrix(v, "imat");
     else if (key == "rmat") t.rmat = mat<double>(v, "rmat");
     else if (key == "zmat") t.zmat = mat<std::complex<double>>(v, "zmat");
     else if (key == "ptext") t.ptext = py::cast<std::string_view>(v);
@@ -78,6 +91,7 @@ void throw_stopped(const stop_info&) { throw stopped{}; }
 PYBIND11_MODULE(tably_cxx, m) {
   set_stop_handler(throw_stopped);
   py::detail::npy_api::get();  // at import (see the module's set_up_numpy)
+  m.attr("VIEWS") = true;       // the engine reads strided views and every element type
   m.def(
       "print",
       [](const std::string& text, const py::dict& fields, const py::dict& data) {

@@ -14,29 +14,19 @@ import pytest
 import tably
 import tably_cxx
 
-# What the engine's interface takes today.  Until the strided views and the
-# element types of 8 to 64 bits are there, the module converts other layouts
-# and dtypes, and integers must lie in the 32-bit range.
-VIEWS = getattr(tably_cxx, "VIEWS", False)
-needs_views = pytest.mark.xfail(not VIEWS, reason="the engine has no strided views and element types yet",
-                                strict=True)
-
 PLAIN = {"idat": np.int32, "ix": np.int32, "rdat": np.float64, "zdat": np.complex128,
          "imat": np.int32, "rmat": np.float64, "zmat": np.complex128}
-WIDE_INTS = {"idat": np.int64, "ix": np.int64, "imat": np.int64}
 
 
 def plain(name, value):
-    """The value as the C++ interface's plain form of the argument."""
+    """The value as the C++ interface's plain form of the argument: int32
+    (int64 or uint64 for integers that need them), float64, complex128;
+    contiguous, matrices stored by columns."""
     a = np.asarray(value)
     dtype = PLAIN[name]
-    if VIEWS and a.dtype.kind in "iu" and name in WIDE_INTS:
-        if a.dtype == np.uint64 and a.size and a.max() > np.iinfo(np.int64).max:
-            dtype = np.uint64
-        elif a.dtype.itemsize == 8 or a.dtype == np.uint32:
-            dtype = WIDE_INTS[name]
-    if a.dtype.kind in "iu" and dtype == np.int32 and a.size:
-        assert np.iinfo(np.int32).min <= a.min() and a.max() <= np.iinfo(np.int32).max
+    if a.dtype.kind in "iu" and a.size:
+        if a.min() < np.iinfo(np.int32).min or a.max() > np.iinfo(np.int32).max:
+            dtype = np.uint64 if a.max() > np.iinfo(np.int64).max else np.int64
     if name.endswith("mat"):
         return np.asfortranarray(a.astype(dtype))
     return np.ascontiguousarray(a.astype(dtype))

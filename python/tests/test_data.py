@@ -9,18 +9,16 @@ import numpy as np
 import pytest
 
 import tably
-from conftest import VIEWS, needs_views, printed, reference
+from conftest import printed, reference
 
 INT_DTYPES = [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64]
 
 
 def int_values(dtype, shape, seed=1):
-    """Values across the dtype's range (within 32 bits until the engine reads
-    wider integers), with the ends of the range among them."""
+    """Values across the dtype's range, with the ends of the range among
+    them."""
     info = np.iinfo(dtype)
     lo, hi = int(info.min), int(info.max)
-    if not VIEWS:
-        lo, hi = max(lo, -2**31), min(hi, 2**31 - 1)
     rng = np.random.default_rng(seed)
     a = rng.integers(lo, hi, size=shape, dtype=np.int64 if hi < 2**63 else np.uint64, endpoint=True)
     a = a.astype(dtype)
@@ -60,6 +58,7 @@ LAYOUTS = {
     "both axes reversed": lambda a: a[::-1, ::-1],
     "transposed slice": lambda a: np.repeat(a, 2, axis=1).T[::2],
     "broadcast row": lambda a: np.broadcast_to(a[0], a.shape),
+    "broadcast column": lambda a: np.broadcast_to(a[:, :1], a.shape),
     "non-native byte order": lambda a: a.astype(a.dtype.newbyteorder()),
     "inside a record dtype": structured_field,
 }
@@ -75,19 +74,11 @@ def narrow(dtype):
     return np.dtype(dtype) in (np.dtype(np.float32), np.dtype(np.complex64))
 
 
-def expect_views(dtype):
-    """Cases that need the engine's views: float32 and complex64 print with
-    at most 7 digits only there.  (Until then the integers stay in 32 bits.)"""
-    return narrow(dtype)
-
-
 def cases(table, layouts):
     for directive, name, kind, dtypes in table:
         for dtype in dtypes:
             for layout in layouts:
-                marks = [needs_views] if expect_views(dtype) else []
-                yield pytest.param(directive, name, kind, dtype, layout, marks=marks,
-                                   id=f"{directive}-{np.dtype(dtype).name}-{layout}")
+                yield pytest.param(directive, name, kind, dtype, layout, id=f"{directive}-{np.dtype(dtype).name}-{layout}")
 
 
 @pytest.mark.parametrize("directive,name,kind,dtype,layout", list(cases(MATRICES, LAYOUTS)))
@@ -124,7 +115,6 @@ def test_vector_layouts_print_as_the_cxx_interface(directive, name, kind, dtype,
     assert printed(text, tably.Record(lstop=4), **{name: v}) == expected
 
 
-@needs_views
 @pytest.mark.parametrize("dtype,value,shown", [
     (np.int64, 9007199254740993, "9007199254740993"),
     (np.int64, -2**63, "-9223372036854775808"),
@@ -135,6 +125,13 @@ def test_vector_layouts_print_as_the_cxx_interface(directive, name, kind, dtype,
 def test_wide_integers_print_exactly(dtype, value, shown):
     assert printed("$I", idat=np.array([value], dtype=dtype)) == shown + "\n"
     assert printed("$I", idat=[value]) == shown + "\n"
+
+
+def test_index_values_past_32_bits_are_reported():
+    ix = np.array([2**40])
+    out = printed("$X", tably.Record(lstop=4), ix=ix)
+    assert "ix(1) = 1099511627776 lies outside the 32-bit range of an index." in out
+    assert out == reference("$X", {"lstop": 4}, ix=ix)
 
 
 @pytest.mark.parametrize("text,data,plain", [
@@ -211,23 +208,16 @@ def test_rejected_argument_prints_nothing(capsys):
 
 # Layouts that are read in place: all but those whose elements the engine
 # cannot address (another byte order, strides that are no whole number of
-# elements), which are copied.
-IN_PLACE = [k for k in LAYOUTS if k not in ("non-native byte order", "inside a record dtype")]
-
-
-def copy_free(dtype, layout):
-    """Until the engine reads strided views, only the plain forms are: int32,
-    float64 and complex128 stored by columns."""
-    sample = LAYOUTS[layout](np.zeros((5, 7), dtype=dtype))
-    return VIEWS or (sample.flags.f_contiguous and sample.dtype in (np.int32, np.float64, np.complex128))
+# elements, a zero step between columns), which are copied.
+IN_PLACE = [k for k in LAYOUTS if k not in ("non-native byte order", "inside a record dtype", "broadcast column")]
 
 
 def in_place_cases():
     for name, kind, dtype in [("imat", "i", np.int8), ("imat", "i", np.int32), ("imat", "i", np.uint64),
-                              ("rmat", "f", np.float32), ("rmat", "f", np.float64), ("zmat", "c", np.complex128)]:
+                              ("rmat", "f", np.float32), ("rmat", "f", np.float64), ("zmat", "c", np.complex64),
+                              ("zmat", "c", np.complex128)]:
         for layout in IN_PLACE:
-            marks = [] if copy_free(dtype, layout) else [needs_views]
-            yield pytest.param(name, kind, dtype, layout, marks=marks, id=f"{np.dtype(dtype).name}-{layout}")
+            yield pytest.param(name, kind, dtype, layout, id=f"{np.dtype(dtype).name}-{layout}")
 
 
 @pytest.mark.parametrize("name,kind,dtype,layout", list(in_place_cases()))
@@ -244,14 +234,18 @@ def test_arrays_are_viewed_in_place(name, kind, dtype, layout):
     assert peak < 400 * 400 * np.dtype(dtype).itemsize // 4
 
 
-def test_vectors_are_viewed_in_place():
-    v = np.arange(10**6, dtype=np.float64)
-    w = np.arange(10**6, dtype=np.int32)
+@pytest.mark.parametrize("name,directive,vector", [
+    ("rdat", "$V", np.arange(10**6, dtype=np.float64)),
+    ("rdat", "$V", np.arange(3 * 10**6, dtype=np.float32)[::-3]),
+    ("idat", "$W", np.arange(10**6, dtype=np.int32)),
+    ("idat", "$W", np.arange(2 * 10**6, dtype=np.int64)[1::2]),
+    ("zdat", "$ZV", np.ones(10**5, dtype=np.complex64)),
+], ids=["float64", "float32 every third, reversed", "int32", "int64 every other", "complex64"])
+def test_vectors_are_viewed_in_place(name, directive, vector):
     u = tably.open_unit(os.devnull)
     try:
         tracemalloc.start()
-        tably.print("$V", tably.Record(munit=u), rdat=v)
-        tably.print("$W", tably.Record(munit=u), idat=w)
+        tably.print(directive, tably.Record(munit=u), **{name: vector})
         peak = tracemalloc.get_traced_memory()[1]
     finally:
         tracemalloc.stop()
