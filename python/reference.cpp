@@ -69,6 +69,19 @@ tably_data data_of(const py::dict& d) {
   return t;
 }
 
+template <class R>
+constexpr bool has_summary = requires(R& e) { e.max_items; e.edge_items; };
+
+// The summary's fields, where the record has them.
+template <class R>
+int32_t* summary_field(R& e, const std::string& key) {
+  if constexpr (requires { e.max_items; e.edge_items; }) {
+    if (key == "max_items") return &e.max_items;
+    if (key == "edge_items") return &e.edge_items;
+  }
+  return nullptr;
+}
+
 void set_fields(tably_ty& e, const py::dict& fields) {
   for (auto [k, v] : fields) {
     const std::string key = py::str(k);
@@ -79,6 +92,7 @@ void set_fields(tably_ty& e, const py::dict& fields) {
     else if (key == "lstop") e.lstop = x;
     else if (key == "lprint") e.lprint = x;
     else if (key == "dblev") e.dblev = x;
+    else if (int32_t* f = summary_field(e, key)) *f = x;
     else throw py::type_error("unknown field " + key);
   }
 }
@@ -91,7 +105,7 @@ void throw_stopped(const stop_info&) { throw stopped{}; }
 PYBIND11_MODULE(tably_cxx, m) {
   set_stop_handler(throw_stopped);
   py::detail::npy_api::get();  // at import (see the module's set_up_numpy)
-  m.attr("VIEWS") = true;       // the engine reads strided views and every element type
+  m.attr("SUMMARY") = has_summary<tably_ty>;  // the record has max_items and edge_items
   m.def(
       "print",
       [](const std::string& text, const py::dict& fields, const py::dict& data) {
