@@ -194,6 +194,10 @@ int main(int argc, char** argv) {
     }
   benchmark::Initialize(&argc, argv);
   attach_unit(6, devnull());
+  // The data are made first, so that an instruction profile of a writer
+  // (valgrind --tool=callgrind --toggle-collect='*row_major_a*' ... --check-only)
+  // counts the printing alone.
+  (void)by_rows(), (void)floats(), (void)int64s();
   bool ok = true;
   for (const auto& c : all_cases) ok = check(c) && ok;
   if (!ok) {

@@ -33,9 +33,17 @@ foreach(i RANGE 1 ${guide_count})
   if(ext STREQUAL "py")
     continue()  # a script for the module's interpreter
   endif()
+  # An example of tably/eigen.hpp needs Eigen (tests/eigen.cmake reports it missing).
+  string(FIND "${src}" "tably/eigen.hpp" uses_eigen)
+  if(NOT uses_eigen EQUAL -1 AND NOT TARGET Eigen3::Eigen)
+    continue()
+  endif()
   add_executable(${name} ${guide_dir}/${name}.${ext})
   target_compile_options(${name} PRIVATE ${tably_warnings})
   target_link_libraries(${name} PRIVATE tably::tably)
+  if(NOT uses_eigen EQUAL -1)
+    target_link_libraries(${name} PRIVATE Eigen3::Eigen)
+  endif()
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX RUNTIME_OUTPUT_DIRECTORY ${guide_dir})
 endforeach()
 

@@ -59,13 +59,17 @@ std::optional<std::span<const T>> vector_view(int n, const P* p) {
 }
 
 // Present when it has rows; rows with no columns give an empty matrix.
+// Stored by columns unless the call gave the strides of a strided group
+// (bit `which` of a.strided, strides from a.strides[at]).
 template <class T, class P>
-std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, const P* p, std::ptrdiff_t rs,
-                                                        std::ptrdiff_t cs) {
+std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, const P* p, const bridge_args& a,
+                                                        int which, int at) {
   if (rows <= 0) return std::nullopt;
   cols = std::max(cols, 0);
   if (cols > 0 && !p) return std::nullopt;
-  return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols, rs, cs};
+  if (a.strided & which)
+    return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols, a.strides[at], a.strides[at + 1]};
+  return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
 }
 
 // The units a call wrote to: one when messages and errors share a unit.
@@ -153,10 +157,10 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
   // block store first, which is slow to start.
   const tably_d_m::tably_data data{vector_view<int32_t>(a.ni, a.i),
                                    vector_view<double>(a.nd, a.d),
-                                   matrix_view_of<int32_t>(a.mia, a.nia, a.ia, a.rs_ia, a.cs_ia),
-                                   matrix_view_of<double>(a.mda, a.nda, a.da, a.rs_da, a.cs_da),
+                                   matrix_view_of<int32_t>(a.mia, a.nia, a.ia, a, 4, 4),
+                                   matrix_view_of<double>(a.mda, a.nda, a.da, a, 1, 0),
                                    vector_view<std::complex<double>>(a.nz, a.z),
-                                   matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za, a.rs_za, a.cs_za),
+                                   matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za, a, 2, 2),
                                    vector_view<int32_t>(a.nx, a.ix),
                                    std::string_view(ta.p, static_cast<std::size_t>(plen))};
   const std::string_view text(ta.c, static_cast<std::size_t>(slen));

@@ -141,7 +141,10 @@ stop fenced(tably_ty& rec, bool stops, F&& run) {
 
 // What dtably hands the bridge: the text, counts (rows and columns) and
 // addresses of the data, the insert text, and the strides of the matrices
-// (in elements; a column stride of 0 means the rows: stored by columns).
+// given by a strided group: for the bits of `strided` (1: rmat, 2: zmat,
+// 4: imat), the row and column strides of that matrix in strides[0, 1],
+// [2, 3] or [4, 5] (in elements; a column stride of 0 means the rows).  A
+// matrix without its bit is stored by columns.
 struct bridge_args {
   const char* string;
   int slen;
@@ -161,9 +164,8 @@ struct bridge_args {
   const int* ix;
   const char* pt;
   int plen;
-  std::ptrdiff_t rs_da = 1, cs_da = 0;
-  std::ptrdiff_t rs_za = 1, cs_za = 0;
-  std::ptrdiff_t rs_ia = 1, cs_ia = 0;
+  int strided = 0;
+  const int* strides = nullptr;
 };
 
 // A report of the binding made through the caller's record (N, U, Z), with

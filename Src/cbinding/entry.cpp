@@ -73,8 +73,10 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   const int* ip = nullptr;
   const int* ia = nullptr;
   const int* ix = nullptr;
-  int rs_da = 1, cs_da = 0, rs_za = 1, cs_za = 0, rs_ia = 1, cs_ia = 0;  // a matrix group: by columns
-  bool strided_da = false, strided_za = false, strided_ia = false;       // its flag names its sizes
+  // The matrices given last by a strided group (1: rmat, 2: zmat, 4: imat)
+  // and their strides (bridge_args); the others are stored by columns.
+  int strided = 0;
+  int strides[6];
   const char* pt = " ";  // the insert text when none is given
   bool pt_given = false;
   int last = m_rdat;  // flag of the group read last
@@ -92,15 +94,15 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         mda = va_arg(ap, int);
         nda = va_arg(ap, int);
         da = va_arg(ap, const double*);
-        rs_da = 1, cs_da = 0, strided_da = false;
+        strided &= ~1;
         break;
       case m_rmat_strided:
         mda = va_arg(ap, int);
         nda = va_arg(ap, int);
-        rs_da = va_arg(ap, int);
-        cs_da = va_arg(ap, int);
+        strides[0] = va_arg(ap, int);
+        strides[1] = va_arg(ap, int);
         da = va_arg(ap, const double*);
-        strided_da = true;
+        strided |= 1;
         break;
       case m_zdat:
         nz = va_arg(ap, int);
@@ -110,15 +112,15 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         mza = va_arg(ap, int);
         nza = va_arg(ap, int);
         za = va_arg(ap, const double*);
-        rs_za = 1, cs_za = 0, strided_za = false;
+        strided &= ~2;
         break;
       case m_zmat_strided:
         mza = va_arg(ap, int);
         nza = va_arg(ap, int);
-        rs_za = va_arg(ap, int);
-        cs_za = va_arg(ap, int);
+        strides[2] = va_arg(ap, int);
+        strides[3] = va_arg(ap, int);
         za = va_arg(ap, const double*);
-        strided_za = true;
+        strided |= 2;
         break;
       case m_idat:
         ni = va_arg(ap, int);
@@ -128,15 +130,15 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
         mia = va_arg(ap, int);
         nia = va_arg(ap, int);
         ia = va_arg(ap, const int*);
-        rs_ia = 1, cs_ia = 0, strided_ia = false;
+        strided &= ~4;
         break;
       case m_imat_strided:
         mia = va_arg(ap, int);
         nia = va_arg(ap, int);
-        rs_ia = va_arg(ap, int);
-        cs_ia = va_arg(ap, int);
+        strides[4] = va_arg(ap, int);
+        strides[5] = va_arg(ap, int);
         ia = va_arg(ap, const int*);
-        strided_ia = true;
+        strided |= 4;
         break;
       case m_ix:
         nx = va_arg(ap, int);
@@ -174,9 +176,9 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
                            0,  0, ni,  0,   mia, nia, 0,  0, nx,  0};
     int flag_at[10];
     for (int p = 0; p < 10; ++p) flag_at[p] = position_flag[p];
-    if (strided_da) flag_at[1] = m_rmat_strided;
-    if (strided_za) flag_at[4] = m_zmat_strided;
-    if (strided_ia) flag_at[7] = m_imat_strided;
+    if (strided & 1) flag_at[1] = m_rmat_strided;
+    if (strided & 2) flag_at[4] = m_zmat_strided;
+    if (strided & 4) flag_at[7] = m_imat_strided;
     for (int p = 0; p < 10; ++p) {
       const int m = msize[2 * p], n = msize[2 * p + 1];
       if (out(m) || out(n)) {
@@ -190,8 +192,8 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
     return;
   }
 
-  const bridge_args a{s,     c_length(s), nd,    d,     mda,   nda, da,  nz,  z,   mza,
-                      nza,   za,          ni,    ip,    mia,   nia, ia,  nx,  ix,  pt,
-                      pt_given ? c_length(pt) : 1, rs_da, cs_da, rs_za, cs_za, rs_ia, cs_ia};
+  const bridge_args a{s,   c_length(s), nd, d,  mda, nda, da, nz, z,  mza, nza,
+                      za,  ni,          ip, mia, nia, ia, nx, ix, pt, pt_given ? c_length(pt) : 1,
+                      strided, strides};
   call_bridge(e, a);
 }

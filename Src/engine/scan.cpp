@@ -232,50 +232,46 @@ void scan(ctx& c) {
 
 namespace {
 
-// An array the scanner reads element by element: the argument, its size
-// and cursor in the working state, and what input error 2 names.
-struct array_use {
-  const vector_ref& a;
-  int32_t& bnd;
-  int32_t* cursor;
-  std::string_view atext;
-  bool (*kind)(element_type);
-};
-
-array_use use_of(ctx& c, data_array which) {
-  switch (which) {
-    case data_array::idat: return {c.d.idat, c.w.bndi, &c.w.nidat, "Iidat", is_int_type};
-    case data_array::rdat: return {c.d.rdat, c.w.bndr, &c.w.nrdat, "Rrdat", is_real_type};
-    case data_array::zdat: return {c.d.zdat, c.w.bndz, &c.w.nzdat, "Zzdat", is_complex_type};
-    default: return {c.d.ix, c.w.bndx, nullptr, "Xix", is_int_type};
+// Sizes an array on its first use in a call: its size goes to bnd and its
+// cursor starts at 0.  An absent array, or one whose element type is not of
+// its kind, reports input error 2 naming atext.
+template <bool (*Kind)(element_type)>
+const vector_ref& sized(ctx& c, const vector_ref& a, int32_t& bnd, int32_t* cursor, std::string_view atext) {
+  if (bnd == unsized) {
+    if (!a.present() || !Kind(a.type)) tably_error(c, 2, atext);
+    bnd = a.size < 0 ? 0 : a.size;
+    if (cursor) *cursor = 0;
   }
-}
-
-// The next element of an array through its cursor, read by `read`; input
-// error 5 when the data is used up.
-template <class Read>
-auto take(ctx& c, data_array which, int32_t& bnd, int32_t& cursor, std::string_view name, Read read) {
-  const vector_ref& a = arrchk(c, which);
-  if (cursor >= bnd) tably_error(c, 5, name, bnd);
-  return read(a, cursor++);
+  return a;
 }
 
 }  // namespace
 
 const vector_ref& arrchk(ctx& c, data_array which) {
-  const array_use u = use_of(c, which);
-  if (u.bnd == unsized) {
-    if (!u.a.present() || !u.kind(u.a.type)) tably_error(c, 2, u.atext);
-    u.bnd = u.a.size < 0 ? 0 : u.a.size;
-    if (u.cursor) *u.cursor = 0;
+  switch (which) {
+    case data_array::idat: return sized<is_int_type>(c, c.d.idat, c.w.bndi, &c.w.nidat, "Iidat");
+    case data_array::rdat: return sized<is_real_type>(c, c.d.rdat, c.w.bndr, &c.w.nrdat, "Rrdat");
+    case data_array::zdat: return sized<is_complex_type>(c, c.d.zdat, c.w.bndz, &c.w.nzdat, "Zzdat");
+    default: return sized<is_int_type>(c, c.d.ix, c.w.bndx, nullptr, "Xix");
   }
-  return u.a;
 }
 
-int_value next_idat(ctx& c) { return take(c, data_array::idat, c.w.bndi, c.w.nidat, "idat", int_at); }
-double next_rdat(ctx& c) { return take(c, data_array::rdat, c.w.bndr, c.w.nrdat, "rdat", real_at); }
+// The next element through the array's cursor: the array is looked at on
+// its first use only; input error 5 when the data is used up.
+int_value next_idat(ctx& c) {
+  if (c.w.bndi == unsized) arrchk(c, data_array::idat);
+  if (c.w.nidat >= c.w.bndi) tably_error(c, 5, "idat", c.w.bndi);
+  return int_at(c.d.idat, c.w.nidat++);
+}
+double next_rdat(ctx& c) {
+  if (c.w.bndr == unsized) arrchk(c, data_array::rdat);
+  if (c.w.nrdat >= c.w.bndr) tably_error(c, 5, "rdat", c.w.bndr);
+  return real_at(c.d.rdat, c.w.nrdat++);
+}
 std::complex<double> next_zdat(ctx& c) {
-  return take(c, data_array::zdat, c.w.bndz, c.w.nzdat, "zdat", complex_at);
+  if (c.w.bndz == unsized) arrchk(c, data_array::zdat);
+  if (c.w.nzdat >= c.w.bndz) tably_error(c, 5, "zdat", c.w.bndz);
+  return complex_at(c.d.zdat, c.w.nzdat++);
 }
 
 int32_t index_value(ctx& c, const vector_ref& a, int64_t k, std::string_view name) {

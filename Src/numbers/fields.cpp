@@ -473,10 +473,17 @@ int real_on_blank(char* out, int w, const field& f, double x) {
   return finish_field(w, put_digits_back(out + w, mag, nd > m ? nd : m, out), neg);
 }
 // The same for a value of a signed type, whose magnitude is taken in
-// unsigned arithmetic, so that the most negative value has one too.
+// unsigned arithmetic, so that the most negative value has one too.  Written
+// out rather than passed on to the form above: g++ then keeps the loop of a
+// run of int32_t values two instructions a value shorter.
 [[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, int64_t v) {
+  if (m > w) return stars(out, w);
   const bool neg = v < 0;
-  return int_on_blank(out, w, m, neg, neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
+  const uint64_t mag = neg ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const int nd = digit_count(mag);
+  const int len = (neg ? 1 : 0) + (nd > m ? nd : m);
+  if (len > w) return stars(out, w);
+  return finish_field(w, put_digits_back(out + w, mag, nd > m ? nd : m, out), neg);
 }
 
 // Blanks n characters.  A field is short: overlapping stores of 8 (or 4)

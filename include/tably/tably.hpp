@@ -176,8 +176,8 @@ constexpr void require_accepted() {
 // A vector argument without its field: what the engine reads.
 struct vector_ref {
   const void* data = nullptr;
-  int32_t size = 0;
   std::ptrdiff_t stride = 1;
+  int32_t size = 0;
   element_type type = element_type::absent;
   constexpr bool present() const { return type != element_type::absent; }
 };
@@ -186,10 +186,10 @@ struct vector_ref {
 // matrix_view.
 struct matrix_ref {
   const void* data = nullptr;
-  int32_t rows = 0;
-  int32_t cols = 0;
   std::ptrdiff_t row_stride = 1;
   std::ptrdiff_t col_stride = 0;
+  int32_t rows = 0;
+  int32_t cols = 0;
   element_type type = element_type::absent;
   constexpr bool present() const { return type != element_type::absent; }
 };
