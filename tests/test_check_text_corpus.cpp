@@ -162,12 +162,13 @@ class comparison {
 // A corpus file as the engine's fuzz target reads it: a header of 18 bytes
 // (the record's line length, digits and tab spacing among them), then up to
 // six texts separated by NUL bytes, line ends turned into carriage returns.
-void compare_corpus_file(comparison& cmp, const std::string& bytes) {
+// A line length given here replaces the header's.
+void compare_corpus_file(comparison& cmp, const std::string& bytes, int32_t line_len = 0) {
   constexpr std::size_t header = 18;
   unsigned char h[header] = {};
   for (std::size_t k = 0; k < header && k < bytes.size(); ++k) h[k] = static_cast<unsigned char>(bytes[k]);
   record_choice rc;
-  rc.line_len = 1 + (h[0] | h[1] << 8) % 400;
+  rc.line_len = line_len > 0 ? line_len : 1 + (h[0] | h[1] << 8) % 400;
   rc.fpprec = -20 + h[2] % 61;
   rc.tabspa = static_cast<int8_t>(h[5]);
   std::string texts = bytes.size() > header ? bytes.substr(header) : std::string{};
@@ -182,6 +183,8 @@ void compare_corpus_file(comparison& cmp, const std::string& bytes) {
   }
 }
 
+// Each file with the line length of its header, and again at line lengths
+// 1, 2 and 40, where characters wider than the line are lines of their own.
 TEST(CheckAgainstEngine, EveryTextOfTheFuzzCorpus) {
   comparison cmp;
   int files = 0;
@@ -190,6 +193,7 @@ TEST(CheckAgainstEngine, EveryTextOfTheFuzzCorpus) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     compare_corpus_file(cmp, bytes);
+    for (const int32_t len : {1, 2, 40}) compare_corpus_file(cmp, bytes, len);
     ++files;
   }
   EXPECT_GT(files, 0);
@@ -231,6 +235,30 @@ struct random_texts {
     for (std::size_t k = 0; k < count; ++k) t += pieces[below(n)];
     return t;
   }
+
+  // The same with UTF-8 characters of one and two columns and of none, as
+  // plain text, heading texts, justification letters, special characters
+  // and characters after a dollar sign.
+  std::string utf8_text() {
+    static const char* const pieces[] = {
+        "é",     "中",     "😀",      "e\xCC\x81", "\xCC\x81", "°C",    "µs",     "Δt",     "名前",   " 中",
+        "中 ",   "$中",    "$3中",    "$Q中",    "$Z中",    "$F中",    "4R中|",  "4中x|",  "3R名前|", "2R中|",
+        "5L😀😀|", "│",      "│4R中│",  "$Y│",     "$y│",     "$$",     "$I",     "$T",     "$E34",   "$N",
+        "$B",    "$P",     "$5 ",     "$H",      "$C",      " ",      "ab",     "x",      "|",      "4RN|",
+        "$M$O 2中文$O$O", "$M$O<2°C$O$O", "$M$O<9中$O$O", "$V",   "$W",     "$S",     "$X",     "$O",
+    };
+    constexpr std::size_t n = sizeof pieces / sizeof pieces[0];
+    std::string t;
+    switch (below(6)) {
+      case 0: t = "$H|"; break;
+      case 1: t = "$H│"; break;
+      case 2: t = "中$H|"; break;
+      default: break;
+    }
+    const std::size_t count = 1 + below(10);
+    for (std::size_t k = 0; k < count; ++k) t += pieces[below(n)];
+    return t;
+  }
 };
 
 TEST(CheckAgainstEngine, RandomTexts) {
@@ -238,6 +266,15 @@ TEST(CheckAgainstEngine, RandomTexts) {
   random_texts gen;
   const record_choice records[] = {{128, 16, 10}, {40, 4, 8}, {75, -3, 10}, {249, -20, 1}, {20, 8, 3}};
   for (int k = 0; k < 40000; ++k) cmp.compare(gen.text(), records[k % 5]);
+  std::printf("%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
+              cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
+}
+
+TEST(CheckAgainstEngine, RandomUtf8TextsAtShortLineLengths) {
+  comparison cmp;
+  random_texts gen;
+  const record_choice records[] = {{1, 16, 10}, {2, 4, 8}, {40, -3, 10}, {3, 8, 3}, {128, 16, 10}};
+  for (int k = 0; k < 40000; ++k) cmp.compare(gen.utf8_text(), records[k % 5]);
   std::printf("%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
               cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
 }

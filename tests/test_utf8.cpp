@@ -1,7 +1,8 @@
 // UTF-8 text is never cut inside a character: line breaks, table sections,
 // the insert text at the end of the buffer, the record's name and the
-// excerpt of an input-error report all cut at character boundaries, while
-// widths and line lengths still count bytes.
+// excerpt of an input-error report all cut at character boundaries.  Line
+// lengths count display columns: most characters take one, "中" and "😀"
+// two, a combining mark none.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -49,6 +50,32 @@ decoded decode(const std::string& s) {
   return d;
 }
 
+// The display columns of a line made of the characters these tests use:
+// two for 中, 文 and U+1F600, none for the combining acute accent, one for
+// every other character.
+int columns(const std::string& s) {
+  int n = 0;
+  for (const std::string& ch : decode(s).chars) {
+    if (ch == "中" || ch == "文" || ch == "\xF0\x9F\x98\x80")
+      n += 2;
+    else if (ch != "\xCC\x81")
+      n += 1;
+  }
+  return n;
+}
+
+// s without its first n columns (and the combining marks right after them,
+// which belong to them).
+std::string after_columns(const std::string& s, int n) {
+  std::string rest;
+  int col = 0;
+  for (const std::string& ch : decode(s).chars) {
+    if (col > n || (col == n && (columns(ch) > 0 || !rest.empty()))) rest += ch;
+    col += columns(ch);
+  }
+  return rest;
+}
+
 std::string without_blanks(const std::string& s) {
   std::string t;
   for (char ch : s)
@@ -82,25 +109,31 @@ TEST_P(Cut, FallsBetweenCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, Cut,
     ::testing::Values(
-        // "Δt" is three bytes: three of them fill nine bytes of the line, and
-        // the cut after byte 10 would split the fourth Δ.
-        cut_case{"two-byte characters", 10, "ΔtΔtΔtΔtΔtΔtΔt$N", {"ΔtΔtΔt", "ΔtΔtΔt", "Δt"}},
-        cut_case{"a four-byte character", 10, "abcdefgh\xF0\x9D\x84\x9Eij", {"abcdefgh", "\xF0\x9D\x84\x9Eij"}},
-        cut_case{"a three-byte character", 5, "abcd€€", {"abcd", "€", "€"}},
-        // A character wider than the line stays whole as the first on its line.
+        // Δ is two bytes and one column: the line holds ten of Δ and t.
+        cut_case{"two-byte characters", 10, "ΔtΔtΔtΔtΔtΔtΔt$N", {"ΔtΔtΔtΔtΔt", "ΔtΔt"}},
+        cut_case{"a four-byte character", 10, "abcdefgh\xF0\x9D\x84\x9Eij", {"abcdefgh\xF0\x9D\x84\x9Ei", "j"}},
+        cut_case{"a three-byte character", 5, "abcd€€", {"abcd€", "€"}},
         cut_case{"first on its line", 1, "ΔΔ", {"Δ", "Δ"}},
-        cut_case{"wider than the line", 3, "\xF0\x9D\x84\x9E" "a€", {"\xF0\x9D\x84\x9E", "a", "€"}},
-        // Blanks are single bytes: the break before the blank is as before.
-        cut_case{"break at a blank", 8, "αβγ δεζ", {"αβγ", "δεζ"}},
+        // A wide character that the line length would split begins the
+        // next line; wider than the line, it stays whole as the first on
+        // its line.
+        cut_case{"a wide character at the cut", 3, "中中a", {"中", "中a"}},
+        cut_case{"wider than the line", 1, "中文a", {"中", "文", "a"}},
+        cut_case{"a combining mark stays with its letter", 3, "abe\xCC\x81" "cd", {"abe\xCC\x81", "cd"}},
+        // Blanks are one column: the break before the blank is as before.
+        cut_case{"break at a blank", 5, "αβγ δεζ", {"αβγ", "δεζ"}},
+        cut_case{"break at a blank after wide characters", 6, "中文 中文 x", {"中文", "中文 x"}},
         // Bytes of no valid sequence are characters of their own.
         cut_case{"invalid bytes", 2, "\xFF\xFF\xFF\xFF\xFF", {"\xFF\xFF", "\xFF\xFF", "\xFF"}},
         cut_case{"stray continuation bytes", 2, "\x94\x94\x94", {"\x94\x94", "\x94"}},
         cut_case{"a lead byte without its continuation", 3, "ab\xCE" "cd", {"ab\xCE", "cd"}},
         cut_case{"an overlong form", 3, "ab\xC0\xAF" "c", {"ab\xC0", "\xAF" "c"}},
-        // The insert text stops before a character that does not fit the
-        // buffer whole.
-        cut_case{"insert text at the end of the buffer", 249, rep('x', 249) + "$P", {rep('x', 249)}, "éé"},
-        cut_case{"insert text that fits", 249, rep('x', 247) + "$P", {rep('x', 247) + "é"}, "éé"}));
+        // The insert text takes the whole characters that fit the buffer's
+        // 250 columns.
+        cut_case{"insert text at the end of the buffer", 249, rep('x', 249) + "$P", {rep('x', 249), "é"}, "éé"},
+        cut_case{"insert text that fits", 249, rep('x', 247) + "$P", {rep('x', 247) + "éé"}, "éé"},
+        cut_case{"wide insert text at the end of the buffer", 249, rep('x', 247) + "$P", {rep('x', 247) + "中"},
+                 "中中"}));
 
 // The buffer holds 250 bytes: a character that its end would split is not
 // copied in part but waits for the next line, also at line lengths 1 and 2,
@@ -165,27 +198,29 @@ TEST(Utf8, HeadingReadsWholeCharacters) {
 }
 
 // A character that a table's section break would split goes whole to the
-// next section, after the label column.
+// next section, after the label column; the section's line is filled out to
+// its break.
 TEST(Utf8, SectionBreakInsideACharacter) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
-  tably(e, "$H|4RN|10Ra|10Rb|");  // sections of 14 and 14 bytes
-  tably(e, "   1aaaaaaaaa°bbb");   // ° takes bytes 14 and 15, across the break
+  tably(e, "$H|4RN|10Ra|10Rb|");  // sections of 14 and 14 columns
+  tably(e, "   1aaaaaaaaa中bbb");  // 中 takes columns 14 and 15, across the break
   tably(e, "   2        a2        b2");
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1aaaaaaaaa", "   2        a2", "   N         b",
-                                "   1°bbb" + rep(' ', 5), "   2        b2"}));
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1aaaaaaaaa ", "   2        a2", "   N         b",
+                                "   1中bbb" + rep(' ', 5), "   2        b2"}));
 }
 
-// A label column that ends inside a character repeats without it in the
-// later sections; the first section shows it whole.
+// A label column that ends inside a character repeats without it, filled
+// out with a blank, in the later sections; the first section shows it
+// whole.
 TEST(Utf8, LabelColumnEndingInsideACharacter) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
   tably(e, "$H|4RN|10Ra|10Rb|");
-  tably(e, "abc°       a1        b1");  // ° takes bytes 4 and 5, the label column 4
+  tably(e, "abc中       a1        b1");  // 中 takes columns 4 and 5, the label column 4
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "abc°       a1", "   N         b", "abc         b1"}));
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "abc中       a1", "   N         b", "abc         b1"}));
   for (const std::string& l : cap.lines()) EXPECT_TRUE(decode(l).valid) << l;
 }
 
@@ -225,15 +260,15 @@ TEST(Utf8, ExcerptBetweenCharacters) {
   }
 }
 
-// A row past the buffer in a table's last section: the full buffer ends two
-// bytes into a €, which goes whole to the row's next line.
+// A row past the buffer in a table's last section: the buffer's 250 columns
+// end inside the 123rd 中, which goes whole to the row's next line.
 TEST(Utf8, RowPastTheBufferInTheLastSection) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 128, .lstop = 4});
   tably(e, "$H|4RN|10Ra|");
-  tably(e, "   1x" + times("€", 100));  // 250 bytes end after 81 € and 2 bytes
+  tably(e, "   1x" + times("中", 130));  // 5 + 260 columns
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1x" + times("€", 81), times("€", 19)}));
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1x" + times("中", 122), times("中", 8)}));
 }
 
 // Random texts of ASCII letters, blanks and characters of two, three and
@@ -242,7 +277,7 @@ TEST(Utf8, RowPastTheBufferInTheLastSection) {
 // line, and the lines hold every character of the text in order (the
 // blanks at the breaks aside).
 const std::vector<std::string> alphabet = {"a", "b", "Z", "7", ".", " ", " ", "é", "Δ", "µ", "°", "€",
-                                           "∑", "中", "\xF0\x9D\x84\x9E", "\xF0\x9F\x98\x80"};
+                                           "∑", "中", "\xF0\x9D\x84\x9E", "\xF0\x9F\x98\x80", "\xCC\x81"};
 
 std::string random_text(std::mt19937& rng, int chars) {
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -264,8 +299,9 @@ TEST(Utf8, RandomTextsAtEveryLineLength) {
       for (const std::string& l : out) {
         const decoded d = decode(l);
         ASSERT_TRUE(d.valid) << "line length " << len << ": [" << l << "]\n" << text;
-        if (static_cast<int32_t>(l.size()) > len) {
-          ASSERT_EQ(d.chars.size(), 1u) << "line length " << len << ": [" << l << "]\n" << text;
+        if (columns(l) > len) {  // one wide character, maybe with marks
+          ASSERT_EQ(columns(l), 2) << "line length " << len << ": [" << l << "]\n" << text;
+          ASSERT_EQ(columns(d.chars[0]), 2) << "line length " << len << ": [" << l << "]\n" << text;
         }
         joined += l;
       }
@@ -287,7 +323,7 @@ TEST(Utf8, RandomTableRows) {
     for (int k = pick(1, 8); k > 0; --k) {
       const int width = pick(3, 18);
       std::string head = random_text(rng, pick(1, 3));
-      while (head.size() > static_cast<std::size_t>(width)) head = random_text(rng, 1);
+      while (columns(head) > width) head = random_text(rng, 1);
       heading += std::to_string(width) + "CRL"[pick(0, 2)] + head + "|";
     }
     tt::capture cap;
@@ -312,7 +348,7 @@ TEST(Utf8, RandomTableRows) {
       std::string joined = out[r + 1];
       for (int s = 1; s < sections; ++s) {
         const std::string& p = out[static_cast<std::size_t>(s) * per_block + r + 1];
-        joined += p.substr(std::min(p.size(), static_cast<std::size_t>(label)));
+        joined += after_columns(p, label);
       }
       ASSERT_EQ(without_blanks(joined), without_blanks(rows[r])) << "row " << r << "\n" << context;
     }

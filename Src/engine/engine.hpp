@@ -3,6 +3,7 @@
 // services of the scanner.  Not installed.
 #pragma once
 
+#include <algorithm>
 #include <complex>
 #include <cstdio>
 #include <cstdint>
@@ -16,7 +17,11 @@
 
 namespace tably_d_m {
 
-inline constexpr int32_t lbufmax = 250;       // size of the line buffer
+// The line buffer holds 250 display columns; its bytes are sized for the
+// worst case of UTF-8, four bytes a column.  Zero-width characters past the
+// bytes are dropped, as any text past the buffer is.
+inline constexpr int32_t lbufmax = 250;       // columns of the line buffer
+inline constexpr int32_t nbufmax = 4 * lbufmax;  // its bytes
 inline constexpr int32_t unsized = -1000001;  // array not yet looked at
 inline constexpr int32_t no_break = 100000;   // linebrk: no position set
 inline constexpr int32_t no_break_after = 10000;  // the same, after a line was written
@@ -48,17 +53,22 @@ struct call_ended {
 };
 
 // Working state of one call.  Text positions are 1-based (the reader's
-// ntext and lentxt); buffer position p is buf[p - 1].
+// ntext and lentxt).  Positions on the line (lbuf, linebrk, lbufh, the
+// table's breaks) count display columns; nbuf and nbufh are the bytes of
+// the buffer they stand for.  While nbuf equals lbuf every character in the
+// buffer is one byte and one column wide, and buffer position p is
+// buf[p - 1].
 struct work {
-  char buf[lbufmax + 6];
-  int32_t lbuf = 0;
+  char buf[nbufmax + 8];
+  int32_t lbuf = 0;  // columns in use
+  int32_t nbuf = 0;  // bytes in use
   reading::reader rd;    // the text, ntext and lentxt
   int32_t linebrk = no_break;
   int32_t num = 1;       // count written before the directive
   int32_t nidat = 0, nrdat = 0, nzdat = 0;  // data cursors
   int32_t bndi = unsized, bndr = unsized, bndz = unsized, bndx = unsized;
   // Heading and table state.
-  int32_t itb = 0, lbufh = 0, hlen = 0, lentxth = 0;
+  int32_t itb = 0, lbufh = 0, nbufh = 0, hlen = 0, lentxth = 0;
   std::string_view csh{}, hj{};  // whole characters of the text
   // Repeated section $Y ... $y.
   int32_t numr = 0, ntextr = 0;
@@ -86,9 +96,16 @@ int32_t clamp_lenlin(int32_t line_len);
 void reset_record(tably_ty& e);
 
 // ---- Line buffer (lineout.cpp).  Every write into buf goes through these;
-// none writes past position 250.
-void append(ctx& c, std::string_view s);  // at most 250 - lbuf characters
-void append_char(ctx& c, char ch);         // dropped when the buffer is full
+// none writes past column 250 or past the buffer's bytes.
+inline std::string_view held(const work& w) { return {w.buf, static_cast<std::size_t>(w.nbuf)}; }
+inline void empty_buffer(work& w) {
+  w.lbuf = 0;
+  w.nbuf = 0;
+}
+// Room for ASCII characters: columns and bytes alike.
+inline int32_t ascii_room(const work& w) { return std::min(lbufmax - w.lbuf, nbufmax - w.nbuf); }
+void append(ctx& c, std::string_view s);  // the whole characters that fit
+void append_char(ctx& c, char ch);         // ASCII; dropped when the buffer is full
 void append_blanks(ctx& c, int32_t n);     // clamped to the room left
 // A field that does not fit the room left is preceded by one bufout; if it
 // still does not fit, it is written in the room left (as asterisks).
@@ -98,8 +115,8 @@ void append_min_int(ctx& c, int_value v);
 void bufout(ctx& c);          // one line, or one table section when lentry < 0
 void bufout_ordinary(ctx& c);
 void done(ctx& c);            // end of a text
-// Writes buffer positions 1 to lbuf as one line to ounit (an empty line when
-// lbuf is 0), empties the buffer and clears the break mark.
+// Writes the buffer as one line to ounit (an empty line when it is empty),
+// empties the buffer and clears the break mark.
 void write_buffer_line(ctx& c);
 // Writes one line to ounit, or to the scratch store while a table's later
 // sections are being written.  Every line of the engine for ounit goes here.

@@ -88,7 +88,7 @@ bool dir_E(ctx& c) {
     e.lentry = 1;
     e.lenlin = clamp_lenlin(e.line_len);
   }
-  if (w.lbuf > 0) {
+  if (w.nbuf > 0) {
     write_buffer_line(c);
     tably_error(c, 1, reading::msg::e_first);
   }
@@ -184,11 +184,11 @@ template <class Detail>
   int32_t i = j - 1 > lenlin ? j - lenlin : 1;
   const int32_t saved = e.lentry;
   e.lentry = 0;
-  if (w.lbuf > 0) {
+  if (w.nbuf > 0) {
     empty_line(e.eunit);
     empty_line(e.eunit);
     text_line(e.eunit, "Was getting ready to output:");
-    write_line(e.eunit, w.buf, static_cast<std::size_t>(w.lbuf));
+    write_line(e.eunit, w.buf, static_cast<std::size_t>(w.nbuf));
   }
   tably(e, etext);
   // The excerpt starts after a character its start would split, and ends
@@ -208,7 +208,7 @@ template <class Detail>
   e.ounit = e.munit;
   e.errcnt = add_saturating(e.errcnt, 1000000);
   w.rd.ntext = len + 1;
-  w.lbuf = 0;
+  empty_buffer(w);
   throw call_ended{ierr, ntext};
 }
 

@@ -29,20 +29,25 @@ void set_ename(tably_ty& e, std::string_view name) {
 // A text cut off by the end of the buffer ends before a character that would
 // not fit whole.
 void append(ctx& c, std::string_view s) {
-  std::size_t n = std::min<std::size_t>(s.size(), static_cast<std::size_t>(lbufmax - c.w.lbuf));
-  if (n < s.size()) n = utf8::clip_back(s, n);
-  std::memcpy(c.w.buf + c.w.lbuf, s.data(), n);
-  c.w.lbuf += static_cast<int32_t>(n);
+  work& w = c.w;
+  const utf8::span p = utf8::fit(s.data(), s.size(), lbufmax - w.lbuf, static_cast<std::size_t>(nbufmax - w.nbuf));
+  std::memcpy(w.buf + w.nbuf, s.data(), p.bytes);
+  w.nbuf += static_cast<int32_t>(p.bytes);
+  w.lbuf += p.cols;
 }
 
 void append_char(ctx& c, char ch) {
-  if (c.w.lbuf < lbufmax) c.w.buf[c.w.lbuf++] = ch;
+  if (ascii_room(c.w) > 0) {
+    c.w.buf[c.w.nbuf++] = ch;
+    ++c.w.lbuf;
+  }
 }
 
 void append_blanks(ctx& c, int32_t n) {
-  n = std::clamp(n, int32_t{0}, lbufmax - c.w.lbuf);
-  std::memset(c.w.buf + c.w.lbuf, ' ', static_cast<std::size_t>(n));
+  n = std::clamp(n, int32_t{0}, ascii_room(c.w));
+  std::memset(c.w.buf + c.w.nbuf, ' ', static_cast<std::size_t>(n));
   c.w.lbuf += n;
+  c.w.nbuf += n;
 }
 
 // Room for a field of width w: one line is emitted first when it does not
@@ -51,23 +56,29 @@ void append_blanks(ctx& c, int32_t n) {
 // buffer is unchanged), so there the line is written by a second one.
 static field fit_field(ctx& c, field f) {
   f.w = std::clamp(f.w, int32_t{0}, lbufmax);
-  if (c.w.lbuf + f.w > lbufmax && c.w.lbuf > 0) {
-    const int32_t before = c.w.lbuf;
+  if (f.w > ascii_room(c.w) && c.w.nbuf > 0) {
+    const int32_t before = c.w.nbuf;
     bufout(c);
-    if (c.w.lbuf == before && c.w.lbuf + f.w > lbufmax) bufout(c);
+    if (c.w.nbuf == before && f.w > ascii_room(c.w)) bufout(c);
   }
-  if (c.w.lbuf + f.w > lbufmax) f.w = lbufmax - c.w.lbuf;
+  f.w = std::min(f.w, ascii_room(c.w));
   return f;
+}
+
+// A field of ASCII characters has as many columns as bytes.
+static void grow(work& w, int32_t n) {
+  w.nbuf += n;
+  w.lbuf += n;
 }
 
 void append_real(ctx& c, const field& f, double x) {
   field g = fit_field(c, f);
-  c.w.lbuf += put_real(c.w.buf + c.w.lbuf, g, x);
+  grow(c.w, put_real(c.w.buf + c.w.nbuf, g, x));
 }
 
 void append_int(ctx& c, const field& f, int_value v) {
   field g = fit_field(c, f);
-  c.w.lbuf += put_int(c.w.buf + c.w.lbuf, g, v);
+  grow(c.w, put_int(c.w.buf + c.w.nbuf, g, v));
 }
 
 void append_min_int(ctx& c, int_value v) {
@@ -75,7 +86,7 @@ void append_min_int(ctx& c, int_value v) {
   int n = put_min_int(tmp, v);
   field g = fit_field(c, field{fkind::integer, n, 0, 0});
   if (g.w < n)
-    c.w.lbuf += put_int(c.w.buf + c.w.lbuf, g, v);
+    grow(c.w, put_int(c.w.buf + c.w.nbuf, g, v));
   else
     append(c, std::string_view(tmp, static_cast<std::size_t>(n)));
 }
@@ -87,33 +98,62 @@ void bufout(ctx& c) {
     bufout_ordinary(c);
 }
 
-// One line from the front of the buffer: up to the $H mark when it is within
-// the line length, else before the last blank in the second half of the line
-// (searching from the character just past the line length), else cut hard,
-// before the character the cut would split (a first character on its line
-// stays whole on it).
-void bufout_ordinary(ctx& c) {
-  work& w = c.w;
-  const int32_t len = clamp_lenlin(c.e.lenlin);
+// Where the line of at most `len` columns that bufout writes ends: at the
+// $H mark when it is within the line length (l is then linebrk), else
+// before the last blank in the second half of the line, searching from the
+// character just past the line length, else cut hard.  Returns the columns
+// and bytes of the line.
+static utf8::span line_break(const work& w, int32_t len) {
   int32_t l = std::min(w.lbuf, w.linebrk);
-  if (l > len) {
-    l = len;
-    for (int32_t j = len; j >= len / 2; --j) {
-      if (w.buf[j] == ' ') {  // position j + 1
-        l = j;
-        break;
+  if (w.nbuf == w.lbuf) {  // one byte a column
+    if (l > len) {
+      l = len;
+      for (int32_t j = len; j >= len / 2; --j) {
+        if (w.buf[j] == ' ') {  // position j + 1
+          l = j;
+          break;
+        }
       }
     }
+    if (l < 0) l = 0;
+    return {static_cast<std::size_t>(l), l};
   }
-  if (l < 0) l = 0;
-  l = static_cast<int32_t>(utf8::line_cut(std::string_view(w.buf, static_cast<std::size_t>(w.lbuf)),
-                                          static_cast<std::size_t>(l)));
-  out_line(c, w.buf, static_cast<std::size_t>(l));
-  int32_t p = l + 1;
-  while (p <= w.lbuf && w.buf[p - 1] == ' ') ++p;
-  int32_t rest = w.lbuf - p + 1;
-  if (rest > 0) std::memmove(w.buf, w.buf + p - 1, static_cast<std::size_t>(rest));
-  w.lbuf = rest > 0 ? rest : 0;
+  // The characters by the column each starts at: the blank search looks at
+  // those that start at columns len / 2 + 1 to len + 1.
+  if (l > len) {
+    const std::string_view s = held(w);
+    utf8::span blank{};
+    bool found = false;
+    int32_t col = 0;
+    for (std::size_t i = 0; i < s.size() && col <= len;) {
+      const utf8::character ch = utf8::char_at(s, i);
+      if (s[i] == ' ' && col >= len / 2) {  // the last one wins
+        blank = {i, col};
+        found = true;
+      }
+      col += ch.width;
+      i += static_cast<std::size_t>(ch.len);
+    }
+    if (found) return blank;
+    l = len;
+  }
+  return utf8::line_end(held(w), std::max(l, 0));
+}
+
+// One line from the front of the buffer (see line_break); a character that
+// the cut would split begins the next line, but one that is the first on its
+// line stays whole on it.  The blanks after the break are dropped.
+void bufout_ordinary(ctx& c) {
+  work& w = c.w;
+  const utf8::span line = line_break(w, clamp_lenlin(c.e.lenlin));
+  out_line(c, w.buf, line.bytes);
+  auto p = static_cast<int32_t>(line.bytes);
+  while (p < w.nbuf && w.buf[p] == ' ') ++p;
+  const int32_t rest = w.nbuf - p;
+  if (rest > 0) std::memmove(w.buf, w.buf + p, static_cast<std::size_t>(rest));
+  const bool one_byte_a_column = w.nbuf == w.lbuf;
+  w.nbuf = std::max(rest, 0);
+  w.lbuf = one_byte_a_column ? w.nbuf : utf8::width(w.buf, static_cast<std::size_t>(w.nbuf));
   w.linebrk = no_break_after;
 }
 
@@ -122,7 +162,7 @@ void done(ctx& c) {
     done_table(c);
     return;
   }
-  if (c.w.lbuf != 0) out_line(c, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+  if (c.w.nbuf != 0) out_line(c, c.w.buf, static_cast<std::size_t>(c.w.nbuf));
   if (c.e.lentry == 2 || c.e.lentry == 3) close_message(c);
 }
 
@@ -135,8 +175,8 @@ void out_line(ctx& c, const char* chars, std::size_t n) {
 }
 
 void write_buffer_line(ctx& c) {
-  out_line(c, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
-  c.w.lbuf = 0;
+  out_line(c, c.w.buf, static_cast<std::size_t>(c.w.nbuf));
+  empty_buffer(c.w);
   c.w.linebrk = no_break;
 }
 

@@ -24,6 +24,7 @@ bool start_call(tably_ty& e, work& w, std::string_view text) {
     e.lentry = -1;
     w.itb = 2;
     w.lbufh = 0;
+    w.nbufh = 0;
     e.lenlin = e.tbrk[1] > 0 ? clamp_lenlin(e.tbrk[1]) : clamp_lenlin(e.line_len);
     e.ounit = e.munit;
   }
@@ -56,7 +57,7 @@ void dir_B(ctx& c) {
 // ends here.
 bool dir_C(ctx& c) {
   if (c.w.rd.ntext == c.w.rd.lentxt && (c.e.lentry == 2 || c.e.lentry == 3)) {
-    if (c.w.lbuf > 0) write_line(c.e.eunit, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
+    if (c.w.nbuf > 0) write_line(c.e.eunit, c.w.buf, static_cast<std::size_t>(c.w.nbuf));
     return true;
   }
   return false;
@@ -66,7 +67,7 @@ void dir_H(ctx& c) {
   if (c.e.lentry == -1)
     tably_error(c, 1, reading::msg::h_row);
   if (c.e.lentry < -1) return;  // inside a heading: nothing
-  if (c.w.lbuf == 0)
+  if (c.w.nbuf == 0)
     heading_start(c);
   else
     c.w.linebrk = c.w.lbuf;
@@ -75,7 +76,7 @@ void dir_H(ctx& c) {
 // $N ends the line.  In a table row a line in the first section is a row
 // of its own, so the row's held-back lines stay aligned with it.
 void dir_N(ctx& c) {
-  if (c.e.lentry == -1 && c.w.lbuf > 0) {
+  if (c.e.lentry == -1 && c.w.nbuf > 0) {
     done_table(c);
     c.w.linebrk = no_break;
   } else {
@@ -210,16 +211,23 @@ void scan(ctx& c) {
     const bool dollar = pr.dollar;
     const std::size_t run = pr.length;
     if (run > 0) {
-      // The copy that fills the buffer ends before a character it would
-      // split; when not even that character fits, a line makes room.
-      std::size_t n = std::min(run, static_cast<std::size_t>(lbufmax - w.lbuf));
-      if (n < run) n = utf8::clip_back(std::string_view(from, run), n);
+      // As much of the run as the buffer's columns and bytes take, in whole
+      // characters; when not even the next character fits, a line makes
+      // room.
+      std::size_t n = std::min(run, static_cast<std::size_t>(ascii_room(w)));
+      int32_t cols = static_cast<int32_t>(n);
+      if (!utf8::ascii_bytes(from, n)) {
+        const utf8::span p = utf8::fit(from, run, lbufmax - w.lbuf, static_cast<std::size_t>(nbufmax - w.nbuf));
+        n = p.bytes;
+        cols = p.cols;
+      }
       if (n == 0) {
         bufout(c);
         continue;
       }
-      copy_plain(w.buf + w.lbuf, from, n);
-      w.lbuf += static_cast<int32_t>(n);
+      copy_plain(w.buf + w.nbuf, from, n);
+      w.nbuf += static_cast<int32_t>(n);
+      w.lbuf += cols;
       rd.ntext += static_cast<int32_t>(n);
       if (!dollar || n < run || w.lbuf > c.e.lenlin) continue;
     }

@@ -31,8 +31,6 @@ constexpr int32_t max_sections = 6;
 
 int32_t& tbrk(ctx& c, int32_t i) { return c.e.tbrk[i - 1]; }
 
-std::string_view held(const work& w) { return {w.buf, static_cast<std::size_t>(w.lbuf)}; }
-
 // ---- Scratch store.
 
 // The record owns the store its sunit names.  A copy of a record made in the
@@ -60,16 +58,21 @@ void drop_store(ctx& c) {
   c.e.sunit = 0;
 }
 
+// A line of `text` filled out with blanks to `width` columns, in `line`
+// (room for nbufmax + lbufmax characters); returns its length.
+constexpr std::size_t filled_room = nbufmax + lbufmax + 8;
+std::size_t fill_line(char* line, std::string_view text, int32_t width) {
+  text = text.substr(0, std::min<std::size_t>(text.size(), nbufmax));
+  const int32_t pad = std::max(width - utf8::width(text), int32_t{0});
+  if (!text.empty()) std::memcpy(line, text.data(), text.size());
+  std::memset(line + text.size(), ' ', static_cast<std::size_t>(pad));
+  return text.size() + static_cast<std::size_t>(pad);
+}
+
 // A held-back line on munit, filled out with blanks to its section's width.
 void print_held_line(ctx& c, std::string_view text, int32_t width) {
-  if (static_cast<int32_t>(text.size()) >= width) {
-    write_line(c.e.munit, text.data(), text.size());
-    return;
-  }
-  char line[lbufmax + 6];
-  if (!text.empty()) std::memcpy(line, text.data(), text.size());
-  std::memset(line + text.size(), ' ', static_cast<std::size_t>(width) - text.size());
-  write_line(c.e.munit, line, static_cast<std::size_t>(width));
+  char line[filled_room];
+  write_line(c.e.munit, line, fill_line(line, text, width));
 }
 
 // Prints held-back section `sec` (2 to 6) of the heading and of every row as
@@ -111,23 +114,30 @@ bool lay_out_column(ctx& c) {
   work& w = c.w;
   // A line written in the middle of the heading ($N) took the column's
   // start with it: the column then has no text.
-  if (w.lbuf < w.lbufh) w.lbufh = w.lbuf;
-  const int32_t k = w.lbuf - w.lbufh;
+  if (w.lbuf < w.lbufh || w.nbuf < w.nbufh) {
+    w.lbufh = w.lbuf;
+    w.nbufh = w.nbuf;
+  }
+  const int32_t k = w.lbuf - w.lbufh;    // the text's display width
+  const int32_t bytes = w.nbuf - w.nbufh;
   const reading::column_verdict v = reading::check_column(w.rd, k, w.hlen, w.hj);
   if (v.p) tably_error(c, v.p);
   if (v.ends) return false;
   const int32_t lead = w.hj == "C" ? (w.hlen - k + 1) / 2 : (w.hj == "R" ? w.hlen - k : 0);
   // A column that cannot fit the buffer cannot fit any section either.
-  if (static_cast<int64_t>(w.lbufh) + w.hlen > lbufmax) {
+  if (static_cast<int64_t>(w.lbufh) + w.hlen > lbufmax ||
+      static_cast<int64_t>(w.nbuf) + w.hlen - k > nbufmax) {
     if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
     tably_error(c, 1, "$H column is too wide for the line_length");
   }
-  char* col = w.buf + w.lbufh;
-  std::memmove(col + lead, col, static_cast<std::size_t>(k));
+  char* col = w.buf + w.nbufh;
+  std::memmove(col + lead, col, static_cast<std::size_t>(bytes));
   std::memset(col, ' ', static_cast<std::size_t>(lead));
-  std::memset(col + lead + k, ' ', static_cast<std::size_t>(w.hlen - lead - k));
+  std::memset(col + lead + bytes, ' ', static_cast<std::size_t>(w.hlen - lead - k));
   w.lbuf = w.lbufh + w.hlen;
+  w.nbuf = w.nbufh + bytes + w.hlen - k;
   w.lbufh = w.lbuf;
+  w.nbufh = w.nbuf;
   if (w.itb == 1) {  // the label column
     tbrk(c, 1) = w.lbuf;
     w.itb = 2;
@@ -158,6 +168,7 @@ void col_head(ctx& c) {
     case reading::column_read::kind::complete:  // the special character ends the text
       while (w.lbuf > c.e.lenlin) bufout_table(c);
       w.lbufh = w.lbuf;
+      w.nbufh = w.nbuf;
       tbrk(c, w.itb) = w.lbuf;
       set_brk_lines(c);
       w.rd.ntext = w.rd.lentxt;
@@ -179,15 +190,12 @@ bool in_last_section(const ctx& c) {
 // write the line, and the rest of the row continues at the start of the
 // next line of the same block.
 void run_on(ctx& c) {
-  work& w = c.w;
   if (c.e.lenlin < lbufmax - 1) {
     c.e.lenlin = lbufmax - 1;
     return;
   }
-  const auto cut = static_cast<int32_t>(utf8::line_cut(held(w), static_cast<std::size_t>(w.lbuf)));
-  out_line(c, w.buf, static_cast<std::size_t>(cut));
-  w.lbuf -= cut;
-  std::memmove(w.buf, w.buf + cut, static_cast<std::size_t>(w.lbuf));
+  out_line(c, c.w.buf, static_cast<std::size_t>(c.w.nbuf));
+  empty_buffer(c.w);
 }
 
 // The last part of a row, written where done would write it.  A row that
@@ -195,7 +203,7 @@ void run_on(ctx& c) {
 // its held-back lines are printed blank.
 void end_row(ctx& c) {
   work& w = c.w;
-  if (w.lbuf == 0) return;
+  if (w.nbuf == 0) return;
   if (c.e.lentry == -1 && w.itb == 2 && c.e.brk_lines > 0 && try_open_store(c))
     store_group(c.e.sunit, &c.e);
   write_buffer_line(c);
@@ -228,6 +236,7 @@ void heading_start(ctx& c) {
   w.csh = h.csh;
   w.lentxth = w.rd.lentxt;
   w.lbufh = w.lbuf;
+  w.nbufh = w.nbuf;
   for (int32_t& b : c.e.tbrk) b = 0;
   c.e.brk_lines = 0;
   col_head(c);
@@ -236,7 +245,10 @@ void heading_start(ctx& c) {
 void heading_column_end(ctx& c) {
   work& w = c.w;
   const auto n = static_cast<int32_t>(w.csh.size());
-  if (w.lbuf - w.lbufh >= n && held(w).ends_with(w.csh)) w.lbuf -= n;
+  if (w.nbuf - w.nbufh >= n && held(w).ends_with(w.csh)) {
+    w.nbuf -= n;
+    w.lbuf -= utf8::width(w.csh);
+  }
   col_head(c);
 }
 
@@ -270,25 +282,45 @@ void bufout_table(ctx& c) {
   if (brk == 0) tably_error(c, 1, "$H column is too wide for the line_length");
   // A section emitted before its break is reached (a caller making room)
   // is filled out with blanks, so the row's columns stay in place.
-  if (w.lbuf < brk) {
-    std::memset(w.buf + w.lbuf, ' ', static_cast<std::size_t>(brk - w.lbuf));
-    w.lbuf = brk;
-  }
-  // A character the break would split goes whole to the next section (or,
-  // first in its section, stays whole on this line).  The label column
-  // repeated in the next sections ends before a character it would split.
+  if (w.lbuf < brk) append_blanks(c, brk - w.lbuf);
   const int32_t lab = tbrk(c, 1);
-  const auto cut = static_cast<int32_t>(
-      utf8::line_cut(held(w), static_cast<std::size_t>(brk), static_cast<std::size_t>(lab)));
-  out_line(c, w.buf, static_cast<std::size_t>(cut));
-  const auto lab_end = static_cast<int32_t>(utf8::clip_back(held(w), static_cast<std::size_t>(lab)));
-  if (lab_end < lab) std::memset(w.buf + lab_end, ' ', static_cast<std::size_t>(lab - lab_end));
-  const int32_t shift = cut - lab;
-  std::memmove(w.buf + lab, w.buf + cut, static_cast<std::size_t>(w.lbuf - cut));
+  const bool one_byte_a_column = w.nbuf == w.lbuf;
+  // The section: the characters that end by its break.  One that the break
+  // would split goes whole to the next section, and the section's line is
+  // filled out to the break; but one that starts the section (right after
+  // the label column) stays whole on this line.
+  utf8::span cut{static_cast<std::size_t>(brk), brk};
+  if (!one_byte_a_column) {
+    cut = utf8::columns(held(w), brk);
+    if (cut.cols <= lab && cut.bytes < static_cast<std::size_t>(w.nbuf))
+      cut = utf8::columns(held(w), cut.cols + utf8::char_at(held(w), cut.bytes).width);
+  }
+  if (cut.cols < brk) {
+    char line[filled_room];
+    out_line(c, line, fill_line(line, held(w).substr(0, cut.bytes), brk));
+  } else {
+    out_line(c, w.buf, cut.bytes);
+  }
+  // The label column repeated in the next sections ends before a character
+  // it would split, and is filled out with blanks.
+  const utf8::span lab_text = one_byte_a_column ? utf8::span{static_cast<std::size_t>(lab), lab}
+                                                : utf8::columns(held(w), lab);
+  const auto label_bytes = static_cast<int32_t>(lab_text.bytes) + (lab - lab_text.cols);
+  if (lab_text.cols < lab) std::memset(w.buf + lab_text.bytes, ' ', static_cast<std::size_t>(lab - lab_text.cols));
+  const auto cut_bytes = static_cast<int32_t>(cut.bytes);
+  std::memmove(w.buf + label_bytes, w.buf + cut_bytes, static_cast<std::size_t>(w.nbuf - cut_bytes));
+  const int32_t shift = cut.cols - lab;
   w.lbuf -= shift;
+  w.nbuf -= cut_bytes - label_bytes;
   // A column whose start went out with the section (a directive of the
   // heading wrote lines of its own) starts again at the buffer's start.
-  w.lbufh = std::max(w.lbufh - shift, int32_t{0});
+  if (w.lbufh >= cut.cols) {
+    w.lbufh -= shift;
+    w.nbufh -= cut_bytes - label_bytes;
+  } else {
+    w.lbufh = std::max(w.lbufh - shift, int32_t{0});
+    w.nbufh = static_cast<int32_t>(utf8::columns(held(w), w.lbufh).bytes);
+  }
   ++w.itb;
   if (w.itb > max_sections + 1) tably_error(c, 1, "$H table is way too long");
   if (c.e.lentry == -1) {

@@ -15,7 +15,7 @@ namespace {
 
 // Every line of a matrix is built here: a row line is at most the line
 // length (below 250) and a heading line one more.
-constexpr int32_t row_cap = lbufmax + 32;
+constexpr int32_t row_cap = nbufmax + 8 * lbufmax;  // bytes: UTF-8 texts and labels
 
 // What the scan of a matrix found: integers, or reals, or the real and the
 // imaginary parts.
@@ -151,8 +151,8 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
   axis_labels cols, rows;
   set_labels(cols, opts.cols, true);
   set_labels(rows, opts.rows, false);
-  layout_labels(cols, bndm2);
-  layout_labels(rows, bndm1);
+  layout_labels(cols, bndm2, c.w.rd);
+  layout_labels(rows, bndm1, c.w.rd);
   const int32_t krw1 = cols.krw, krw2 = rows.krw;
   c.w.iwmin = krw1 + 1;
 
@@ -168,7 +168,7 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
   const int32_t n = (len - krw2) / iw;
 
   if (bndm2 == 0) {  // no columns: only the pending text, as a line
-    if (c.w.lbuf > 0) write_buffer_line(c);
+    if (c.w.nbuf > 0) write_buffer_line(c);
     return;
   }
 
@@ -181,16 +181,25 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
     // The pending text opens the first one; it stays pending until the
     // line is written, so that a label text that runs past the end of the
     // text is reported with it.
-    std::memset(line, ' ', static_cast<std::size_t>(krw2 + 1));
-    if (c0 == 1 && c.w.lbuf > 0) std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.lbuf));
-    char* p = line + krw2 + 1;
+    char* p = line;
+    int32_t corner = krw2 + 1;
+    if (c0 == 1 && c.w.nbuf > 0) {
+      std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.nbuf));
+      p += c.w.nbuf;
+      corner = std::max(corner - c.w.lbuf, int32_t{0});
+    }
+    std::memset(p, ' ', static_cast<std::size_t>(corner));
+    p += corner;
     for (int32_t col = c0; col <= c1; ++col) {
       take_label_texts(c, cols);
-      std::memset(p, ' ', static_cast<std::size_t>(iw));
-      put_label(cols, col, p + lead);
-      p += iw;
+      std::memset(p, ' ', static_cast<std::size_t>(lead));
+      p += lead;
+      p += put_label(cols, col, p);
+      const int32_t after = iw - lead - krw1;
+      std::memset(p, ' ', static_cast<std::size_t>(std::max(after, int32_t{0})));
+      p += std::max(after, int32_t{0});
     }
-    c.w.lbuf = 0;  // the pending text is now part of the table
+    empty_buffer(c.w);  // the pending text is now part of the table
     out_line(c, line, static_cast<std::size_t>(p - line));
 
     // Row lines; the row texts start again in every block.
@@ -216,7 +225,7 @@ void matrix_directive(ctx& c, const matrix_ref& m, bool (*kind)(element_type), s
   if (!m.present() || !kind(m.type)) tably_error(c, 2, atext);
   with(m.type, m.data, [&](auto* p) { process_matrix(c, typed(m, p), m.type, values); });
   c.w.linebrk = no_break;
-  c.w.lbuf = 0;
+  empty_buffer(c.w);
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ void dir_S(ctx& c) {
     n = (lenl - c.w.lbuf) / ew;
   }
 
-  // Preamble (at most 250 characters) plus at most lenlin of entries.
-  char line[2 * lbufmax + 8];
-  const int32_t pre = std::min<int32_t>(c.w.lbuf, lbufmax);
+  // Preamble (at most the buffer's bytes) plus at most lenlin of entries.
+  char line[nbufmax + lbufmax + 8];
+  const int32_t pre = std::min<int32_t>(c.w.nbuf, nbufmax);
   std::copy(c.w.buf, c.w.buf + pre, line);
   for (;;) {
     const int64_t k = std::min({n, int64_t{idat.size} - c.w.nidat, int64_t{rdat.size} - c.w.nrdat});
@@ -60,7 +60,7 @@ void dir_S(ctx& c) {
     c.w.nrdat += static_cast<int32_t>(k);
   }
   // The text after the directive starts a new line.
-  c.w.lbuf = 0;
+  empty_buffer(c.w);
   c.w.linebrk = no_break;
 }
 

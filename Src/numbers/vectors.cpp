@@ -125,7 +125,7 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
     const int32_t len = put_elems(el, cursor, n, line);
     append(c, std::string_view(line, static_cast<std::size_t>(len)));
   }
-  if (c.w.lbuf > 0) write_buffer_line(c);
+  if (c.w.nbuf > 0) write_buffer_line(c);
   cursor += static_cast<int32_t>(n);
 
   // Labelled lines, written straight to the output unit.

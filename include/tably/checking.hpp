@@ -52,6 +52,7 @@ struct walk {
   int32_t hlen = 0;
   bool hlen_known = true;
   std::string_view hj{};
+  int32_t columns = 0;  // laid out so far
   // The text collected for the open column: exactly k characters when
   // k_exact, else at least k_min; disturbed once a line was written in it
   // (the column's start may then have gone with the line).
@@ -73,7 +74,7 @@ struct walk {
       int32_t p = rd.ntext;  // the plain text runs up to the next "$" (at p + 1)
       while (p < rd.lentxt && s[p] != '$') ++p;
       if (p > rd.ntext) {
-        plain(p - rd.ntext, s[p - 1]);
+        plain(s + rd.ntext, p - rd.ntext);
         rd.ntext = p;
       }
       if (p >= rd.lentxt) continue;
@@ -113,9 +114,15 @@ struct walk {
     if (some && !disturbed) k_min = add(k_min, 1);
     last = -1;
   }
-  constexpr void plain(int32_t n, char back) {  // n characters of plain text
-    line = back == ' ' ? fill::unknown : fill::chars;  // trailing blanks may go with a line break
-    if (heading < 0) column_known(n, back);
+  // n bytes of plain text at s.  Trailing blanks may go with a line break,
+  // and so may a last character two columns wide (at line length 1 it is a
+  // line of its own).  In a heading the column text grows by its display
+  // width.
+  constexpr void plain(const char* s, int32_t n) {
+    const char back = s[n - 1];
+    const bool wide = static_cast<unsigned char>(back) >= 0x80 && detail::utf8::ends_wide(s, static_cast<std::size_t>(n));
+    line = back == ' ' || wide ? fill::unknown : fill::chars;
+    if (heading < 0) column_known(detail::utf8::width(s, static_cast<std::size_t>(n)), back);
   }
   constexpr bool field() {  // a number, a complex number, a bit string: at least one character
     line = fill::chars;
@@ -317,6 +324,7 @@ struct walk {
     lentxth = rd.lentxt;
     hlen = 0;
     hlen_known = true;
+    columns = 0;
     heading = -2;
     return col_head();
   }
@@ -327,6 +335,10 @@ struct walk {
     if (heading == -3) {
       const int r = lay_out();
       if (r <= 0) return r == 0;
+      // Every column laid out takes a column of the line at least, and six
+      // sections hold fewer than 1,500: past that the engine has reported
+      // a table too long for its sections.
+      if (++columns > 6 * (buffer_size - 1)) return undecided();
     }
     heading = -3;
     const column_read s = read_column_spec(rd, csh, lentxth);
@@ -350,8 +362,8 @@ struct walk {
   // The scan reached the special character that ends a column: the copy of
   // it at the end of the column text is taken off again.
   constexpr bool column_end() {
-    const auto n = static_cast<int32_t>(csh.size());
-    const bool ends_with_csh = last == static_cast<unsigned char>(csh.data()[n - 1]);
+    const int32_t n = detail::utf8::width(csh);
+    const bool ends_with_csh = last == static_cast<unsigned char>(csh.data()[csh.size() - 1]);
     if (k_exact) {
       if (k >= n && ends_with_csh) k -= n;
       k_min = k;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tably/utf8.hpp"
+
 namespace tably_d_m::reading {
 
 // The texts of the input errors a text can have.  The list is a macro so
@@ -79,22 +81,6 @@ struct problem {
   std::string_view quoted{};
   constexpr explicit operator bool() const { return ierr != 0; }
 };
-
-// The UTF-8 sequence that starts at s[0], when s starts with a well-formed
-// one (no overlong form, surrogate or code point above U+10FFFF); empty
-// otherwise (ASCII, a stray continuation byte, a cut or invalid sequence).
-constexpr std::string_view utf8_sequence(std::string_view s) {
-  if (s.empty()) return {};
-  const auto b = static_cast<unsigned char>(s[0]);
-  const std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-  if (n == 0 || s.size() < n) return {};
-  for (std::size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return {};
-  const auto b1 = static_cast<unsigned char>(s[1]);
-  if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))
-    return {};
-  return s.substr(0, n);
-}
 
 // A line of a report, written into a caller's characters; what passes the
 // room is dropped.
@@ -197,7 +183,7 @@ struct reader {
     const char* at_p = text.data() + (p - 1);
     if (static_cast<unsigned char>(*at_p) < 0x80) return {at_p, 1};
     const std::string_view s = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(to - p + 1));
-    const std::string_view q = utf8_sequence(s);
+    const std::string_view q = detail::utf8::sequence(s);
     return q.empty() ? s.substr(0, 1) : q;
   }
 
@@ -259,7 +245,7 @@ struct reader {
   constexpr problem fail(int32_t ierr, std::string_view errtxt, char c = ' ') const {
     problem p{ierr, ntext, errtxt, c, {}};
     if (ntext >= 1 && ntext <= length() && at(ntext) == c)
-      p.quoted = utf8_sequence(text.substr(static_cast<std::size_t>(ntext - 1)));
+      p.quoted = detail::utf8::sequence(text.substr(static_cast<std::size_t>(ntext - 1)));
     return p;
   }
 };
