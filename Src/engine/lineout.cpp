@@ -9,6 +9,12 @@
 
 namespace tably_d_m {
 
+namespace detail::utf8 {
+[[gnu::noinline]] span fit_line(const char* s, std::size_t n, int32_t cols, std::size_t room) {
+  return fit(s, n, cols, room);
+}
+}  // namespace detail::utf8
+
 int32_t clamp_lenlin(int32_t line_len) { return std::clamp(line_len, int32_t{1}, lbufmax - 1); }
 
 void reset_record(tably_ty& e) {
@@ -30,7 +36,8 @@ void set_ename(tably_ty& e, std::string_view name) {
 // not fit whole.
 void append(ctx& c, std::string_view s) {
   work& w = c.w;
-  const utf8::span p = utf8::fit(s.data(), s.size(), lbufmax - w.lbuf, static_cast<std::size_t>(nbufmax - w.nbuf));
+  const utf8::span p =
+      utf8::fit_line(s.data(), s.size(), lbufmax - w.lbuf, static_cast<std::size_t>(nbufmax - w.nbuf));
   std::memcpy(w.buf + w.nbuf, s.data(), p.bytes);
   w.nbuf += static_cast<int32_t>(p.bytes);
   w.lbuf += p.cols;
@@ -98,6 +105,35 @@ void bufout(ctx& c) {
     bufout_ordinary(c);
 }
 
+// One walk over the characters of a line by the column each starts at: the
+// last blank that starts at columns len / 2 + 1 to len + 1, and the whole
+// characters that end by column len (the zero-width ones after them
+// included).  Compiled on its own, as fit_line is.
+struct line_walk {
+  utf8::span blank{}, hard{};
+  bool found = false;
+};
+[[gnu::noinline]] static line_walk walk_line(const char* s, std::size_t n, int32_t len) {
+  line_walk r;
+  int32_t col = 0;
+  for (std::size_t i = 0; i < n && col <= len;) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      if (s[i] == ' ' && col >= len / 2) {  // the last one wins
+        r.blank = {i, col};
+        r.found = true;
+      }
+      ++i;
+      ++col;
+    } else {
+      const utf8::character ch = utf8::char_at(s, n, i);
+      col += ch.width;
+      i += static_cast<std::size_t>(ch.len);
+    }
+    if (col <= len) r.hard = {i, col};
+  }
+  return r;
+}
+
 // Where the line of at most `len` columns that bufout writes ends: at the
 // $H mark when it is within the line length (l is then linebrk), else
 // before the last blank in the second half of the line, searching from the
@@ -118,23 +154,10 @@ static utf8::span line_break(const work& w, int32_t len) {
     if (l < 0) l = 0;
     return {static_cast<std::size_t>(l), l};
   }
-  // The characters by the column each starts at: the blank search looks at
-  // those that start at columns len / 2 + 1 to len + 1.
   if (l > len) {
-    const std::string_view s = held(w);
-    utf8::span blank{};
-    bool found = false;
-    int32_t col = 0;
-    for (std::size_t i = 0; i < s.size() && col <= len;) {
-      const utf8::character ch = utf8::char_at(s, i);
-      if (s[i] == ' ' && col >= len / 2) {  // the last one wins
-        blank = {i, col};
-        found = true;
-      }
-      col += ch.width;
-      i += static_cast<std::size_t>(ch.len);
-    }
-    if (found) return blank;
+    const line_walk lw = walk_line(w.buf, static_cast<std::size_t>(w.nbuf), len);
+    if (lw.found) return lw.blank;
+    if (lw.hard.bytes > 0) return lw.hard;
     l = len;
   }
   return utf8::line_end(held(w), std::max(l, 0));
@@ -151,9 +174,12 @@ void bufout_ordinary(ctx& c) {
   while (p < w.nbuf && w.buf[p] == ' ') ++p;
   const int32_t rest = w.nbuf - p;
   if (rest > 0) std::memmove(w.buf, w.buf + p, static_cast<std::size_t>(rest));
-  const bool one_byte_a_column = w.nbuf == w.lbuf;
+  // The blanks dropped are a column each.  (Pieces of invalid UTF-8 that
+  // join in the buffer measure no more together than apart, so lbuf can
+  // only be too large, never lets a line run long, and is 0 with the bytes.)
+  const int32_t dropped = line.cols + (p - static_cast<int32_t>(line.bytes));
   w.nbuf = std::max(rest, 0);
-  w.lbuf = one_byte_a_column ? w.nbuf : utf8::width(w.buf, static_cast<std::size_t>(w.nbuf));
+  w.lbuf = w.nbuf == 0 ? 0 : std::max(w.lbuf - dropped, int32_t{0});
   w.linebrk = no_break_after;
 }
 

@@ -216,8 +216,8 @@ void scan(ctx& c) {
       // room.
       std::size_t n = std::min(run, static_cast<std::size_t>(ascii_room(w)));
       int32_t cols = static_cast<int32_t>(n);
-      if (!utf8::ascii_bytes(from, n)) {
-        const utf8::span p = utf8::fit(from, run, lbufmax - w.lbuf, static_cast<std::size_t>(nbufmax - w.nbuf));
+      if (utf8::ascii_prefix(from, n) != n) {
+        const utf8::span p = utf8::fit_line(from, run, lbufmax - w.lbuf, static_cast<std::size_t>(nbufmax - w.nbuf));
         n = p.bytes;
         cols = p.cols;
       }

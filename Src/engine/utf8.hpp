@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "tably/utf8.hpp"
@@ -46,18 +44,10 @@ constexpr std::size_t start_at(std::string_view s, std::size_t from) {
   return ch.start < from ? std::min(ch.start + ch.len, s.size()) : from;
 }
 
-// Whether the n bytes at s are all ASCII, eight at a time.
-inline bool ascii_bytes(const char* s, std::size_t n) {
-  uint64_t any = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    any |= word;
-  }
-  for (; i < n; ++i) any |= static_cast<unsigned char>(s[i]);
-  return (any & 0x8080808080808080ULL) == 0;
-}
+// fit() for the engine's lines, compiled on its own: inlined into the scan,
+// the decoding spills bytes that it reads back wider, a stall on every
+// character.
+span fit_line(const char* s, std::size_t n, int32_t cols, std::size_t room);
 
 // The first `cols` columns of s: its whole characters that end by column
 // `cols`, the zero-width characters after them included.

@@ -16,9 +16,12 @@
 // Included by tably.hpp; its names are not part of the stable interface.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "tably/unicode_width.hpp"
 
@@ -52,7 +55,7 @@ constexpr bool follows(unsigned char lead, std::size_t k, unsigned char b) {
 constexpr bool is_continuation(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
 
 // The display width of a code point (below 0x110000).
-constexpr int32_t code_point_width(char32_t cp) {
+constexpr int32_t code_point_width(uint32_t cp) {
   const uint8_t block = width_block[cp >> 8];
   const uint32_t lo = cp & 0xFF;
   return static_cast<int32_t>((width_bits[block][lo >> 5] >> ((lo & 31) * 2)) & 3);
@@ -66,19 +69,37 @@ struct character {
 };
 
 // The character that starts at s[i] (i < n): a well-formed sequence that
-// ends by s[n - 1], else the byte alone.
+// ends by s[n - 1], else the byte alone.  Straight-line code for each
+// length: this is the inner loop of every measure.
 constexpr character char_at(const char* s, std::size_t n, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return {1, 1, true};
-  const std::size_t len = lead_len(b);
-  if (len == 1 || i + len > n) return {1, 1, false};
-  char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if (!follows(b, k, c)) return {1, 1, false};
-    cp = (cp << 6) | (c & 0x3F);
+  // Straight-line code for each length, the bytes held in 32 bits: this is
+  // the inner loop of every measure.
+  constexpr character invalid{1, 1, false};
+  const auto byte = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  const auto is_cont = [](uint32_t b) { return (b & 0xC0u) == 0x80u; };
+  const uint32_t b0 = byte(0);
+  if (b0 < 0x80) return {1, 1, true};
+  if (b0 < 0xC2) return invalid;
+  if (b0 < 0xE0) {
+    if (i + 1 >= n) return invalid;
+    const uint32_t b1 = byte(1);
+    if (!is_cont(b1)) return invalid;
+    return {2, code_point_width((b0 & 0x1Fu) << 6 | (b1 & 0x3Fu)), true};
   }
-  return {static_cast<int32_t>(len), code_point_width(cp), true};
+  if (b0 < 0xF0) {
+    if (i + 2 >= n) return invalid;
+    const uint32_t b1 = byte(1), b2 = byte(2);
+    if (!is_cont(b1) || !is_cont(b2) || (b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0)) return invalid;
+    return {3, code_point_width((b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu)), true};
+  }
+  if (b0 < 0xF5) {
+    if (i + 3 >= n) return invalid;
+    const uint32_t b1 = byte(1), b2 = byte(2), b3 = byte(3);
+    if (!is_cont(b1) || !is_cont(b2) || !is_cont(b3) || (b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))
+      return invalid;
+    return {4, code_point_width((b0 & 0x07u) << 18 | (b1 & 0x3Fu) << 12 | (b2 & 0x3Fu) << 6 | (b3 & 0x3Fu)), true};
+  }
+  return invalid;
 }
 constexpr character char_at(std::string_view s, std::size_t i) { return char_at(s.data(), s.size(), i); }
 
@@ -90,11 +111,22 @@ constexpr std::string_view sequence(std::string_view s) {
   return ch.valid ? s.substr(0, static_cast<std::size_t>(ch.len)) : std::string_view{};
 }
 
-// Whether the n bytes at s are all ASCII.
-constexpr bool is_ascii(const char* s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
+// The number of ASCII bytes that start the n bytes at s; at run time eight
+// at a time.
+constexpr std::size_t ascii_prefix(const char* s, std::size_t n) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!std::is_constant_evaluated()) {
+      for (; i + 8 <= n; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, s + i, 8);
+        const uint64_t high = word & 0x8080808080808080ULL;
+        if (high != 0) return i + static_cast<std::size_t>(std::countr_zero(high) >> 3);
+      }
+    }
+  }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 // The display width of the n bytes at s.
@@ -127,7 +159,13 @@ struct span {
 constexpr span fit(const char* s, std::size_t n, int32_t cols, std::size_t room) {
   span p;
   while (p.bytes < n) {
-    const character ch = static_cast<unsigned char>(s[p.bytes]) < 0x80 ? character{} : char_at(s, n, p.bytes);
+    if (static_cast<unsigned char>(s[p.bytes]) < 0x80) {
+      if (p.cols >= cols || p.bytes >= room) break;
+      ++p.bytes;
+      ++p.cols;
+      continue;
+    }
+    const character ch = char_at(s, n, p.bytes);
     if (p.cols + ch.width > cols || p.bytes + static_cast<std::size_t>(ch.len) > room) break;
     p.bytes += static_cast<std::size_t>(ch.len);
     p.cols += ch.width;
