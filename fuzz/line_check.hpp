@@ -1,9 +1,9 @@
 // Output streams for the fuzz targets: units 6 and 0 go to streams that
-// keep nothing but check every line as it is written.  A line longer than
-// 250 characters is a fault, except the two lines of an input-error report
-// that quote the caller's text: the excerpt (a double quote, at most the line
-// length plus one characters of the text, a double quote), and the whole
-// text after "All of text".
+// keep nothing but check every line as it is written.  A line wider than
+// 250 display columns is a fault, except the two lines of an input-error
+// report that quote the caller's text: the excerpt (a double quote, at most
+// the line length plus one bytes of the text, a double quote), and the
+// whole text after "All of text".
 #pragma once
 
 #include <cstdio>
@@ -17,9 +17,13 @@ namespace fuzz {
 
 constexpr std::size_t max_line = 250;
 
+// A line of the line buffer has at most 1000 bytes: longer lines are
+// measured as too wide.
+constexpr std::size_t kept_bytes = 1100;
+
 struct line_checker {
-  std::size_t len = 0;       // characters of the line being written
-  char head[400] = {};       // its first characters
+  std::size_t len = 0;       // bytes of the line being written
+  char head[kept_bytes] = {};  // its first bytes
   bool quote_all = false;    // the previous line was "All of text"
   std::size_t pending = 0;   // length of a long quoted line waiting for "All of text"
   std::size_t worst = 0;     // longest line not allowed to be long
@@ -33,16 +37,22 @@ struct line_checker {
     std::memcpy(shown, text, sizeof shown);
   }
 
+  // The display columns of the line (beyond the bytes kept: too wide).
+  std::size_t columns() const {
+    if (len > kept_bytes) return len;
+    return static_cast<std::size_t>(tably_d_m::detail::utf8::width(head, len));
+  }
+
   void end_line() {
     const bool is_all_of_text = len == 11 && std::memcmp(head, "All of text", 11) == 0;
     if (pending && !is_all_of_text) note(pending, pending_text);
     pending = 0;
-    if (len > max_line && !quote_all) {
+    if (len > max_line && !quote_all && columns() > max_line) {
       if (head[0] == '"' && len <= max_line + 3) {
         pending = len;  // an excerpt, if "All of text" follows
-        std::memcpy(pending_text, head, sizeof head);
+        std::memcpy(pending_text, head, sizeof pending_text);
       } else {
-        note(len, head);
+        note(columns(), head);
       }
     }
     quote_all = is_all_of_text;
@@ -64,9 +74,9 @@ struct line_checker {
   // At the end of an input: the fault, if any, ends the run.
   void verdict(const char* unit) {
     if (pending) note(pending, pending_text);
-    if (len > max_line && !quote_all) note(len, head);
+    if (len > max_line && !quote_all && columns() > max_line) note(columns(), head);
     if (worst > max_line) {
-      std::fprintf(stderr, "unit %s: a line of %zu characters was written (at most %zu allowed):\n%.*s\n", unit,
+      std::fprintf(stderr, "unit %s: a line of %zu columns was written (at most %zu allowed):\n%.*s\n", unit,
                    worst, max_line, static_cast<int>(std::min(worst, sizeof shown)), shown);
       std::abort();
     }

@@ -211,6 +211,18 @@ TEST(Utf8, SectionBreakInsideACharacter) {
                                 "   1中bbb" + rep(' ', 5), "   2        b2"}));
 }
 
+// A combining mark right after a section break goes out with the character
+// before it, also when it begins a heading column that the break cuts: the
+// column is laid out from its first letter in the next section.
+TEST(Utf8, CombiningMarkAtASectionBreak) {
+  tt::capture cap;
+  tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
+  tably(e, "$H|4RN|10Ra|10R\xCC\x81" "bcdefgh|");
+  tably(e, "$B");
+  EXPECT_EQ(e.errcnt, 0);
+  EXPECT_EQ(cap.lines(), (lines{"   N         a\xCC\x81", "   N   bcdefgh"}));
+}
+
 // A label column that ends inside a character repeats without it, filled
 // out with a blank, in the later sections; the first section shows it
 // whole.

@@ -114,7 +114,7 @@ bool lay_out_column(ctx& c) {
   work& w = c.w;
   // A line written in the middle of the heading ($N) took the column's
   // start with it: the column then has no text.
-  if (w.lbuf < w.lbufh || w.nbuf < w.nbufh) {
+  if (w.lbuf < w.lbufh || w.nbuf < w.nbufh || w.nbufh < 0) {
     w.lbufh = w.lbuf;
     w.nbufh = w.nbuf;
   }
@@ -314,7 +314,7 @@ void bufout_table(ctx& c) {
   w.nbuf -= cut_bytes - label_bytes;
   // A column whose start went out with the section (a directive of the
   // heading wrote lines of its own) starts again at the buffer's start.
-  if (w.lbufh >= cut.cols) {
+  if (w.lbufh >= cut.cols && w.nbufh >= cut_bytes) {
     w.lbufh -= shift;
     w.nbufh -= cut_bytes - label_bytes;
   } else {
