@@ -1,4 +1,5 @@
-# A literal text with an input error does not compile.
+# A literal text with an input error, or with text after its $B, does not
+# compile; nor does a use of the reader's old namespace.
 #
 # Included by tests/CMakeLists.txt, this file registers one test for each
 # bad literal below; run with cmake -P it is the check of one of them: it
@@ -28,10 +29,41 @@ set(bad_literals
   "m_missing|$M$O<1C$O$N|$O missing in matrix format"
   "h_room|$H|4RN|3Rabcd||$H text has insufficient room for heading"
   "h_just|$H|4XNN||C, R, or L (upper case) must be used for column justification"
-  "h_no_end|$H|4RN|5|$H text does not end with character following the $H")
+  "h_no_end|$H|4RN|5|$H text does not end with character following the $H"
+  "after_b|$BCounts:$M|Text after $B is never printed"
+  "after_b_blank|a=$R$B |Text after $B is never printed"
+  "after_b_in_a_heading|$H|4RN|5Lab$B||Text after $B is never printed")
+
+# Names of the reader and checker are not part of the interface: they live
+# in tably_d_m::detail, and tably_d_m::reading does not exist.
+set(bad_sources
+  "reading_namespace|tably_d_m::reading::check(\"x\")|reading")
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
+  # A source case: an expression that must not compile.
+  foreach(c ${bad_sources})
+    string(REPLACE "|" ";" parts "${c}")
+    list(GET parts 0 name)
+    if(name STREQUAL CASE)
+      list(GET parts 1 expression)
+      list(GET parts 2 message)
+      file(MAKE_DIRECTORY ${WORK_DIR})
+      set(src ${WORK_DIR}/${CASE}.cpp)
+      file(WRITE ${src} "#include <tably/tably.hpp>\n\nauto probe() { return ${expression}; }\n")
+      execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I${INCLUDE_DIR} ${src}
+                      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+      if(rc EQUAL 0)
+        message(FATAL_ERROR "${expression} compiled")
+      endif()
+      string(FIND "${out}${err}" "${message}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${expression} failed to compile without naming \"${message}\":\n${out}${err}")
+      endif()
+      message(STATUS "${expression} does not compile")
+      return()
+    endif()
+  endforeach()
   # The case: its name, its text (which may hold "|") and the message.
   foreach(c ${bad_literals})
     string(FIND "${c}" "|" a)
@@ -70,7 +102,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-foreach(c ${bad_literals})
+foreach(c ${bad_literals} ${bad_sources})
   string(FIND "${c}" "|" a)
   string(SUBSTRING "${c}" 0 ${a} name)
   add_test(NAME check_text_compile.${name}

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Check, BadText, ::testing::ValuesIn(bad_texts));
   X("100$$ and $5 x")                                                              \
   X("$A") X("$A$T") X("rmat:$A$O<1C$O$O") X("$A$O-2|11<>$O-3<2R:$O")               \
   X("$NJust printing part of text.$K2  And some more.$K4  But not all of it!")     \
-  X("$B$q after the end is never read")                                            \
+  X("ab$B")                                                                         \
   X("$E34Start of error message.$NSecond line$C")                                  \
   X("$E04 body of a message with $H in it")                                        \
   X("$D4x=$R$D-2y=$R$Dz=$R$D0")                                                    \
@@ -246,6 +246,25 @@ TEST(RunTimeText, IsCheckedByTheEngine) {
   tably(e, padded);
   EXPECT_EQ(e.errcnt, 6 * 1000001);
   EXPECT_TRUE(tt::contains_in_order(cap.lines(), {"x=$"}));
+}
+
+// Text after $B is never looked at: a literal with some does not compile
+// (tests/check_text_compile.cmake), but the engine and the checks at run
+// time take such a text as before, printing up to the $B and reporting
+// nothing about what follows.
+TEST(TextAfterB, IsIgnoredWhenTheTextIsNotALiteral) {
+  for (const std::string t : {"a=1$B$q after the end is never read", "ab$B ", "$H|4RN|5Lab$B|"}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(check_text(t).ierr, 0);
+    EXPECT_EQ(dtably_check_text(t.c_str(), nullptr, nullptr, 0), 0);
+  }
+  tt::capture cap;
+  tably_ty e;
+  e.lstop = 9;
+  tably(e, std::string("a=1$B$q after the end is never read"));
+  tably(e, unchecked("b=2$BCounts:$M"));
+  EXPECT_EQ(e.errcnt, 0);
+  EXPECT_EQ(cap.lines(), (tt::lines{"a=1", "b=2"}));
 }
 
 // Errors that need the data, the record or the output so far are left to

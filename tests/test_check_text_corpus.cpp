@@ -27,7 +27,6 @@
 #endif
 
 using namespace tably_d_m;
-namespace msg = reading::msg;
 
 namespace {
 
@@ -53,8 +52,8 @@ struct record_choice {
 bool text_decided(int32_t ierr, const std::string& detail) {
   if (ierr == 4 || ierr == 7 || ierr == 11) return true;
   if (ierr != 1) return false;
-  for (const std::string_view m : {msg::lone_o, msg::e_first, msg::e_digits, msg::f_width, msg::f_text, msg::m_nine,
-                                   msg::m_confused, msg::m_missing, msg::h_room, msg::h_no_end})
+  for (const std::string_view m : {detail::msg::lone_o, detail::msg::e_first, detail::msg::e_digits, detail::msg::f_width, detail::msg::f_text, detail::msg::m_nine,
+                                   detail::msg::m_confused, detail::msg::m_missing, detail::msg::h_room, detail::msg::h_no_end})
     if (detail == m) return true;
   return false;
 }
@@ -114,9 +113,9 @@ class comparison {
     std::free(buf);
 
     notes_kept notes;
-    const reading::problem p = reading::check(text, notes);
+    const detail::problem p = detail::check(text, notes);
     char pd[128] = {};
-    reading::detail_line(p, pd, sizeof pd - 1);
+    detail::detail_line(p, pd, sizeof pd - 1);
 
     const std::string where = "text \"" + shown(text) + "\" (line_len " + std::to_string(rc.line_len) + ", fpprec " +
                               std::to_string(rc.fpprec) + "): run ierr " + std::to_string(run.ierr) + " at " +

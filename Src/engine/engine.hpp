@@ -26,6 +26,13 @@ inline constexpr int32_t unsized = -1000001;  // array not yet looked at
 inline constexpr int32_t no_break = 100000;   // linebrk: no position set
 inline constexpr int32_t no_break_after = 10000;  // the same, after a line was written
 
+// The texts of the input errors that depend on more than the text (the
+// others are the reader's, detail::msg).
+namespace msg {
+inline constexpr std::string_view h_row = "Are you starting a table without ending a previous one with $B?";
+inline constexpr std::string_view m_past_end = "Attempt to access text past the end.  Bad count on heading?";
+}  // namespace msg
+
 // Copies n characters: short runs with a few overlapping word copies, since
 // a copy whose length is only known to be bounded is inlined as a block move
 // that is slow to start.  For runs of plain text and the binding's copies of
@@ -62,7 +69,7 @@ struct work {
   char buf[nbufmax + 8];
   int32_t lbuf = 0;  // columns in use
   int32_t nbuf = 0;  // bytes in use
-  reading::reader rd;    // the text, ntext and lentxt
+  detail::reader rd;    // the text, ntext and lentxt
   int32_t linebrk = no_break;
   int32_t num = 1;       // count written before the directive
   int32_t nidat = 0, nrdat = 0, nzdat = 0;  // data cursors
@@ -159,7 +166,7 @@ void close_message(ctx& c);  // closing an open message (lentry 2 or 3)
 // position is the reader's ntext.
 [[noreturn]] void tably_error(ctx& c, int32_t ierr, std::string_view errtxt, int64_t n1 = 0, int64_t n2 = 0);
 // The report of an error a reading step found.
-[[noreturn]] void tably_error(ctx& c, const reading::problem& p);
+[[noreturn]] void tably_error(ctx& c, const detail::problem& p);
 
 // ---- Tables (table.cpp).
 void heading_start(ctx& c);       // $H at the start of a line outside tables
@@ -176,7 +183,7 @@ void done_table(ctx& c);
 // reader ($F and $ZF).
 // t is the element type of the array it prints (rdat, zdat), whose digits
 // a "D" spec takes (kdf_for).
-field user_real_field(const ctx& c, const reading::spec_read& s, element_type t);
+field user_real_field(const ctx& c, const detail::spec_read& s, element_type t);
 
 // ---- Directives of the number and matrix parts.
 void dir_I(ctx& c);

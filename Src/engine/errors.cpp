@@ -22,7 +22,7 @@ struct line {
   std::size_t n = 0;
   template <class T>
   line& operator<<(T v) {
-    reading::line_writer out{s, sizeof s, n};
+    detail::line_writer out{s, sizeof s, n};
     out.put(v);
     n = out.n;
     return *this;
@@ -90,9 +90,9 @@ bool dir_E(ctx& c) {
   }
   if (w.nbuf > 0) {
     write_buffer_line(c);
-    tably_error(c, 1, reading::msg::e_first);
+    tably_error(c, 1, detail::msg::e_first);
   }
-  const reading::e_levels levels = reading::read_e_levels(w.rd);
+  const detail::e_levels levels = detail::read_e_levels(w.rd);
   if (levels.pr) tably_error(c, levels.pr);
   const int32_t s = levels.s, p = levels.p;
   int32_t index = 0;
@@ -179,7 +179,7 @@ template <class Detail>
     finish_table(c);
     e.lentry = 1;
   }
-  const int32_t len = reading::text_size(text.size());
+  const int32_t len = detail::text_size(text.size());
   int32_t j = std::min(ntext + 2, len);
   int32_t i = j - 1 > lenlin ? j - lenlin : 1;
   const int32_t saved = e.lentry;
@@ -236,18 +236,34 @@ void tably_error(ctx& c, int32_t ierr, std::string_view errtxt, int64_t n1, int6
         text_line(unit, "Increase the line length or decrease the number of digits.");
         return;
       case 3: return;
+      case 2: {  // "$I used, but the call does not contain idat" from "Iidat"
+        const std::string_view rest = errtxt.size() > 1 ? errtxt.substr(1) : std::string_view{};
+        d << '$' << (errtxt.empty() ? ' ' : errtxt[0]) << " used, but the call does not contain " << rest;
+        d.write(unit);
+        return;
+      }
+      case 5:
+        d << "Requested data is above upper bound " << n1 << " of " << errtxt;
+        d.write(unit);
+        return;
+      case 6: {
+        const std::string_view rest = errtxt.size() > 1 ? errtxt.substr(1) : std::string_view{};
+        d << "$Z" << (errtxt.empty() ? ' ' : errtxt[0]) << " requests data beyond the size of " << rest;
+        d.write(unit);
+        return;
+      }
       default:
         if (ierr < 1 || ierr > 11) return;
-        d.n = reading::detail_line(ierr, errtxt, ' ', n1, d.s, sizeof d.s);
+        d.n = detail::detail_line(ierr, errtxt, ' ', d.s, sizeof d.s);
         d.write(unit);
     }
   });
 }
 
-void tably_error(ctx& c, const reading::problem& p) {
+void tably_error(ctx& c, const detail::problem& p) {
   report(c, p.ierr, [&](int32_t unit) {
     line d;
-    d.n = reading::detail_line(p, d.s, sizeof d.s);
+    d.n = detail::detail_line(p, d.s, sizeof d.s);
     d.write(unit);
   });
 }

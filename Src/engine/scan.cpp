@@ -65,7 +65,7 @@ bool dir_C(ctx& c) {
 
 void dir_H(ctx& c) {
   if (c.e.lentry == -1)
-    tably_error(c, 1, reading::msg::h_row);
+    tably_error(c, 1, msg::h_row);
   if (c.e.lentry < -1) return;  // inside a heading: nothing
   if (c.w.nbuf == 0)
     heading_start(c);
@@ -124,7 +124,7 @@ void dir_y(ctx& c) {
 
 // A count: blanks, the tab spacing, or the count of $F, $G, $J.
 void dir_count(ctx& c) {
-  const reading::count_read r = reading::read_count(c.w.rd);
+  const detail::count_read r = detail::read_count(c.w.rd);
   if (r.p) tably_error(c, r.p);
   switch (r.letter) {
     case ' ': append_blanks(c, r.n); break;
@@ -160,7 +160,7 @@ bool dispatch(ctx& c) {
     case 'L': c.e.lenlin = std::min(210, std::max(40, c.w.rd.getint())); break;
     case 'M': dir_M(c); break;
     case 'N': dir_N(c); break;
-    case 'O': tably_error(c, 1, reading::msg::lone_o);
+    case 'O': tably_error(c, 1, detail::msg::lone_o);
     case 'P': dir_P(c); break;
     case 'Q': dir_Q(c); break;
     case 'R': dir_R(c); break;
@@ -173,7 +173,7 @@ bool dispatch(ctx& c) {
     case 'Y': dir_Y(c); break;
     case 'Z': dir_Z(c); break;
     case 'y': dir_y(c); break;
-    default: tably_error(c, reading::bad_directive(c.w.rd));
+    default: tably_error(c, detail::bad_directive(c.w.rd));
   }
   return false;
 }
@@ -197,7 +197,7 @@ plain_run find_dollar(const char* from, std::size_t avail) {
 
 void scan(ctx& c) {
   work& w = c.w;
-  reading::reader& rd = w.rd;
+  detail::reader& rd = w.rd;
   for (;;) {
     while (w.lbuf > c.e.lenlin) bufout(c);
     if (rd.ntext >= rd.lentxt && c.e.lentry < -1) heading_column_end(c);
@@ -231,7 +231,7 @@ void scan(ctx& c) {
       rd.ntext += static_cast<int32_t>(n);
       if (!dollar || n < run || w.lbuf > c.e.lenlin) continue;
     }
-    if (const reading::problem p = reading::enter_directive(rd)) tably_error(c, p);
+    if (const detail::problem p = detail::enter_directive(rd)) tably_error(c, p);
     if (dispatch(c)) return;
   }
 }
@@ -286,7 +286,7 @@ int32_t index_value(ctx& c, const vector_ref& a, int64_t k, std::string_view nam
   const int_value v = int_at(a, k);
   if (!fits_int32(v)) {
     char text[96];
-    reading::line_writer t{text, sizeof text};
+    detail::line_writer t{text, sizeof text};
     t.put(name).put('(').put(k + 1).put(") = ");
     if (v.neg) t.put('-');
     char digits[24];
@@ -336,7 +336,7 @@ call_ended run_call(tably_ty& e, std::string_view text, const tably_data& data) 
   frame_guard frame(e);
   work w;
   if (!start_call(e, w, text)) return {};
-  w.rd = reading::reader(text);
+  w.rd = detail::reader(text);
   ctx c{e, w, data};
   try {
     scan(c);

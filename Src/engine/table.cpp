@@ -120,7 +120,7 @@ bool lay_out_column(ctx& c) {
   }
   const int32_t k = w.lbuf - w.lbufh;    // the text's display width
   const int32_t bytes = w.nbuf - w.nbufh;
-  const reading::column_verdict v = reading::check_column(w.rd, k, w.hlen, w.hj);
+  const detail::column_verdict v = detail::check_column(w.rd, k, w.hlen, w.hj);
   if (v.p) tably_error(c, v.p);
   if (v.ends) return false;
   const int32_t lead = w.hj == "C" ? (w.hlen - k + 1) / 2 : (w.hj == "R" ? w.hlen - k : 0);
@@ -159,13 +159,13 @@ void col_head(ctx& c) {
   c.e.lentry = -3;
 
   // The next spec runs up to the next special character.
-  const reading::column_read spec = reading::read_column_spec(w.rd, w.csh, w.lentxth);
+  const detail::column_read spec = detail::read_column_spec(w.rd, w.csh, w.lentxth);
   switch (spec.k) {
-    case reading::column_read::kind::column:
-      w.hlen = reading::column_width(spec.width, c.e.kdf);
+    case detail::column_read::kind::column:
+      w.hlen = detail::column_width(spec.width, c.e.kdf);
       w.hj = spec.hj;
       return;
-    case reading::column_read::kind::complete:  // the special character ends the text
+    case detail::column_read::kind::complete:  // the special character ends the text
       while (w.lbuf > c.e.lenlin) bufout_table(c);
       w.lbufh = w.lbuf;
       w.nbufh = w.nbuf;
@@ -173,7 +173,7 @@ void col_head(ctx& c) {
       set_brk_lines(c);
       w.rd.ntext = w.rd.lentxt;
       return;
-    case reading::column_read::kind::bad: tably_error(c, spec.p);
+    case detail::column_read::kind::bad: tably_error(c, spec.p);
   }
 }
 
@@ -228,7 +228,7 @@ void heading_start(ctx& c) {
   // A heading inside an open error message would overwrite the message's
   // levels in tbrk and its state: there $H does nothing.
   if (c.e.lentry >= 2) return;
-  const reading::heading_read h = reading::begin_heading(w.rd);
+  const detail::heading_read h = detail::begin_heading(w.rd);
   if (!h.started) return;  // too short to be a heading: the call ends
   drop_store(c);  // every table starts with an empty store
   c.e.lentry = -2;

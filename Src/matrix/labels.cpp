@@ -24,7 +24,7 @@ uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : st
 
 }  // namespace
 
-void set_labels(axis_labels& a, const reading::axis_spec& spec, bool columns) {
+void set_labels(axis_labels& a, const detail::axis_spec& spec, bool columns) {
   a = axis_labels{};
   a.kr1 = spec.kr1;
   a.kr2 = spec.kr2;
@@ -39,7 +39,7 @@ namespace {
 
 // The next `count` characters of the text after position `from`, within
 // lentxt; false when the text ends before them.
-bool label_text(const reading::reader& rd, int32_t from, int32_t count, utf8::span& t) {
+bool label_text(const detail::reader& rd, int32_t from, int32_t count, utf8::span& t) {
   const std::size_t avail = rd.lentxt > from ? static_cast<std::size_t>(rd.lentxt - from) : 0;
   const char* s = rd.text.data() + from;
   t = {};
@@ -54,14 +54,14 @@ bool label_text(const reading::reader& rd, int32_t from, int32_t count, utf8::sp
 
 // Whether "$O" follows position p, within lentxt; -1 when the text ends
 // before two characters.
-int texts_end_at(const reading::reader& rd, int32_t p) {
+int texts_end_at(const detail::reader& rd, int32_t p) {
   if (p + 2 > rd.lentxt) return -1;
   return rd.at(p + 1) == '$' && rd.at(p + 2) == 'O' ? 1 : 0;
 }
 
 }  // namespace
 
-void layout_labels(axis_labels& a, int32_t count, const reading::reader& rd) {
+void layout_labels(axis_labels& a, int32_t count, const detail::reader& rd) {
   // The columns of the prefix and the suffix: the widest texts the labels
   // take, as take_next_label_texts takes them (stopping silently where it
   // will report the end of the text).
@@ -105,24 +105,24 @@ void layout_labels(axis_labels& a, int32_t count, const reading::reader& rd) {
 }
 
 void take_next_label_texts(ctx& c, axis_labels& a) {
-  const reading::reader& rd = c.w.rd;
+  const detail::reader& rd = c.w.rd;
   utf8::span t;
   if (a.kr1 > 0) {
-    if (!label_text(rd, a.krm, a.kr1, t)) tably_error(c, 1, reading::msg::m_past_end);
+    if (!label_text(rd, a.krm, a.kr1, t)) tably_error(c, 1, msg::m_past_end);
     std::memcpy(a.prefix, rd.text.data() + a.krm, t.bytes);
     a.prefix_n = static_cast<int32_t>(t.bytes);
     a.prefix_w = t.cols;
     a.krm += static_cast<int32_t>(t.bytes);
   }
   if (a.kr2 > 0) {
-    if (!label_text(rd, a.krm, a.kr2, t)) tably_error(c, 1, reading::msg::m_past_end);
+    if (!label_text(rd, a.krm, a.kr2, t)) tably_error(c, 1, msg::m_past_end);
     std::memcpy(a.suffix, rd.text.data() + a.krm, t.bytes);
     a.suffix_n = static_cast<int32_t>(t.bytes);
     a.suffix_w = t.cols;
     a.krm += static_cast<int32_t>(t.bytes);
   }
   const int ends = texts_end_at(rd, a.krm);
-  if (ends < 0) tably_error(c, 1, reading::msg::m_past_end);
+  if (ends < 0) tably_error(c, 1, msg::m_past_end);
   if (ends > 0) a.krm = 0;  // texts used up
 }
 

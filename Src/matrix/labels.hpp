@@ -10,7 +10,7 @@
 
 namespace tably_d_m {
 
-inline constexpr int32_t max_label_text = reading::max_label_text;  // widest prefix, suffix or text label
+inline constexpr int32_t max_label_text = detail::max_label_text;  // widest prefix, suffix or text label
 
 // The label settings and template of one axis.  kr1 is the number of
 // characters of the prefix (-1 for text labels, which carry no index), kr2
@@ -43,11 +43,11 @@ inline constexpr int32_t max_label_bytes = 4 * 4 * max_label_text + 32;
 
 // The settings of an axis as its options (read by the reader) give them;
 // the prefix of the default labels is "Col " (columns) or "Row " (rows).
-void set_labels(axis_labels& a, const reading::axis_spec& spec, bool columns);
+void set_labels(axis_labels& a, const detail::axis_spec& spec, bool columns);
 
 // Fixes the label width and index field for an axis of `count` labels,
 // measuring the label texts of the directive text that they will take.
-void layout_labels(axis_labels& a, int32_t count, const reading::reader& rd);
+void layout_labels(axis_labels& a, int32_t count, const detail::reader& rd);
 
 // Takes the next label texts of the axis, if any are left, before a label is
 // written.  Reports a text running past the end of the directive text.

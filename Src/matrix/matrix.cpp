@@ -141,7 +141,7 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
   scan_matrix(m, values, s);
 
   // Transposition and the label options.
-  const reading::matrix_read opts = reading::read_matrix(c.w.rd);
+  const detail::matrix_read opts = detail::read_matrix(c.w.rd);
   if (opts.p) tably_error(c, opts.p);
   const bool trans = opts.trans;
   const int32_t bndm1 = trans ? ncols : nrows;  // printed rows

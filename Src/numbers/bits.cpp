@@ -237,7 +237,7 @@ void put_vector(ctx& c, bit_layout& L, int64_t m) {
 }  // namespace
 
 void dir_Q(ctx& c) {
-  const reading::bits_read q = reading::read_bits(c.w.rd);
+  const detail::bits_read q = detail::read_bits(c.w.rd);
   if (q.p) tably_error(c, q.p);
   bit_layout L;
   L.letter = q.letter;

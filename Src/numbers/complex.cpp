@@ -43,7 +43,7 @@ void dir_ZR(ctx& c) {
 }
 
 void dir_ZG(ctx& c) {
-  if (!c.w.has_fmtz) tably_error(c, 7, reading::msg::no_format_z);
+  if (!c.w.has_fmtz) tably_error(c, 7, detail::msg::no_format_z);
   arrchk(c, data_array::zdat);
   if (c.w.nzdat >= c.w.bndz) tably_error(c, 5, "zdat", c.w.bndz);
   if (c.w.lbuf > 0 && c.w.lbuf + c.w.iwz > c.e.lenlin) bufout(c);
@@ -56,7 +56,7 @@ void dir_ZG(ctx& c) {
 }
 
 void dir_ZF(ctx& c) {
-  const reading::complex_format_read r = reading::read_complex_format(c.w.rd);
+  const detail::complex_format_read r = detail::read_complex_format(c.w.rd);
   if (r.p) tably_error(c, r.p);
   const field f1 = user_real_field(c, r.re, c.d.zdat.type);
   const field f2 = user_real_field(c, r.im, c.d.zdat.type);
@@ -93,7 +93,7 @@ void dir_ZV(ctx& c) {
 }  // namespace
 
 void dir_Z(ctx& c) {
-  const reading::letter_read r = reading::read_complex_letter(c.w.rd);
+  const detail::letter_read r = detail::read_complex_letter(c.w.rd);
   if (r.p) tably_error(c, r.p);
   switch (r.letter) {
     case 'R': dir_ZR(c); return;

@@ -33,7 +33,7 @@ void need_values(ctx& c, int32_t cursor, int32_t bnd, std::string_view name) {
 // that would pass the line length starts a new line; the count is checked
 // against the data first, so that nothing is printed when it is too large.
 void g_output(ctx& c) {
-  if (!c.w.has_fmtg) tably_error(c, 7, reading::msg::no_format_g);
+  if (!c.w.has_fmtg) tably_error(c, 7, detail::msg::no_format_g);
   arrchk(c, data_array::rdat);
   need_values(c, c.w.nrdat, c.w.bndr, "rdat");
   for (int32_t i = 0; i < c.w.num; ++i) {
@@ -45,7 +45,7 @@ void g_output(ctx& c) {
 }
 
 void j_output(ctx& c) {
-  if (!c.w.has_fmtj) tably_error(c, 7, reading::msg::no_format_j);
+  if (!c.w.has_fmtj) tably_error(c, 7, detail::msg::no_format_j);
   arrchk(c, data_array::idat);
   need_values(c, c.w.nidat, c.w.bndi, "idat");
   for (int32_t i = 0; i < c.w.num; ++i) {
@@ -56,7 +56,7 @@ void j_output(ctx& c) {
 
 }  // namespace
 
-field user_real_field(const ctx& c, const reading::spec_read& s, element_type t) {
+field user_real_field(const ctx& c, const detail::spec_read& s, element_type t) {
   if (s.letter == 'D') {
     // kdf + 1 significant digits.  A setting of 0 or below (digits after the
     // point) has no scientific meaning and is used as 1; the width is kept
@@ -95,13 +95,13 @@ void dir_R(ctx& c) {
 }
 
 void dir_D(ctx& c) {
-  const reading::digits_read r = reading::read_digits_setting(c.w.rd);
+  const detail::digits_read r = detail::read_digits_setting(c.w.rd);
   // No digits at all ("$D", "$D-") restores the default.
   c.e.kdf = r.restore ? c.e.fpprec : (r.k < numdig ? r.k : numdig);
 }
 
 void dir_F(ctx& c) {
-  const reading::spec_read s = reading::read_user_format(c.w.rd);
+  const detail::spec_read s = detail::read_user_format(c.w.rd);
   if (s.p) tably_error(c, s.p);
   if (s.letter == 'I') {
     c.w.fmtj = field{fkind::integer, clamped(s.w), 0, clamped(s.d)};

@@ -28,7 +28,7 @@ int32_t min_int_len(int_value v) {
 
 vec_labels get_row_label(ctx& c, int64_t n) {
   vec_labels lab;
-  lab.s = reading::read_vector_start(c.w.rd);
+  lab.s = detail::read_vector_start(c.w.rd);
   const int64_t j = std::max(lab.s < 0 ? -lab.s : lab.s, lab.s + n - 1);
   lab.vlabsz = 2;
   for (int64_t pw = 10; pw <= j; pw *= 10) ++lab.vlabsz;

@@ -11,12 +11,13 @@
 // text is checked up to $B, parts that $K might drop included, and each
 // $Y...$y section once.
 //
-// Included by tably.hpp; its names are not part of the stable interface.
+// Included by tably.hpp; its names live in tably_d_m::detail and are not
+// part of the library's interface.
 #pragma once
 
 #include "tably/reading.hpp"
 
-namespace tably_d_m::reading {
+namespace tably_d_m::detail {
 
 // What a check is told where the engine's report depends on more than the
 // text: at `position` the engine may report the error whose text is
@@ -38,6 +39,7 @@ struct walk {
   Notes& notes;
   problem found{};
   bool stopped = false;
+  int32_t b_position = 0;  // the B of the $B that ended the text, if one did
 
   bool fmtg = false, fmtj = false, fmtz = false;  // user formats set so far
   fill line = fill::empty;
@@ -94,6 +96,10 @@ struct walk {
     stopped = true;
     return false;
   }
+  constexpr bool end_at_b() {
+    b_position = rd.ntext;
+    return end();
+  }
   constexpr bool undecided() {
     notes.undecided(rd.ntext);
     stopped = true;
@@ -120,9 +126,9 @@ struct walk {
   // width.
   constexpr void plain(const char* s, int32_t n) {
     const char back = s[n - 1];
-    const bool wide = static_cast<unsigned char>(back) >= 0x80 && detail::utf8::ends_wide(s, static_cast<std::size_t>(n));
+    const bool wide = static_cast<unsigned char>(back) >= 0x80 && utf8::ends_wide(s, static_cast<std::size_t>(n));
     line = back == ' ' || wide ? fill::unknown : fill::chars;
-    if (heading < 0) column_known(detail::utf8::width(s, static_cast<std::size_t>(n)), back);
+    if (heading < 0) column_known(utf8::width(s, static_cast<std::size_t>(n)), back);
   }
   constexpr bool field() {  // a number, a complex number, a bit string: at least one character
     line = fill::chars;
@@ -164,7 +170,7 @@ struct walk {
       switch (ch) {
         case '$': return dollar();
         case 'A': return matrix();
-        case 'B': return end();
+        case 'B': return end_at_b();
         case 'C': return rd.ntext == rd.lentxt && message ? end() : true;
         case 'D': return digits_setting();
         case 'E': return error_message();
@@ -362,7 +368,7 @@ struct walk {
   // The scan reached the special character that ends a column: the copy of
   // it at the end of the column text is taken off again.
   constexpr bool column_end() {
-    const int32_t n = detail::utf8::width(csh);
+    const int32_t n = utf8::width(csh);
     const bool ends_with_csh = last == static_cast<unsigned char>(csh.data()[csh.size() - 1]);
     if (k_exact) {
       if (k >= n && ends_with_csh) k -= n;
@@ -422,29 +428,17 @@ constexpr problem check(std::string_view text) {
   return check(text, notes);
 }
 
-// Declared, never defined, and not constexpr: a literal text with an input
-// error calls it while it is checked at compile time, so the program does
-// not compile, and the compiler's message shows the call with the error's
-// text (GCC in the lines of the call, clang with the values of its
-// arguments).
-void input_error_in_literal_text(const char* detail, int32_t ierr, char you_have, int32_t position);
-
-constexpr void literal_text_error(const char* detail, int32_t ierr, char you_have, int32_t position) {
-  if (ierr != 0) input_error_in_literal_text(detail, ierr, you_have, position);
+// The check of a literal text at compile time: a text with an input error
+// that the text alone decides does not compile, nor does one with text
+// after its $B, which the engine never looks at.
+constexpr void check_literal(std::string_view text) {
+  no_notes notes;
+  walk<no_notes> w(text, notes);
+  const problem p = w.run();
+  if (p)
+    reject(p);
+  else if (w.b_position != 0 && w.b_position < w.rd.length())
+    reject_text_after_B(w.b_position);
 }
 
-constexpr void reject(const problem& p) {
-  if (p.ierr == 4) literal_text_error("Attempt to access text past the end", p.ierr, p.c, p.position);
-  if (p.errtxt == msg::no_format_g) literal_text_error("G used with no format defined", p.ierr, p.c, p.position);
-  if (p.errtxt == msg::no_format_j) literal_text_error("J used with no format defined", p.ierr, p.c, p.position);
-  if (p.errtxt == msg::no_format_z)
-    literal_text_error("$ZG (or F) used with no format defined", p.ierr, p.c, p.position);
-#define TABLY_REJECT(name, text) \
-  if (p.errtxt == msg::name) literal_text_error(text, p.ierr, p.c, p.position);
-  TABLY_TEXT_MESSAGES(TABLY_REJECT)
-#undef TABLY_REJECT
-}
-
-}  // namespace tably_d_m::reading
-
-#undef TABLY_TEXT_MESSAGES
+}  // namespace tably_d_m::detail

@@ -8,8 +8,10 @@
 // reading step returns the input error it finds, and its caller reports it
 // (the engine) or records it (the checker).
 //
-// This header is included by tably.hpp; its names are not part of the
-// stable interface.
+// Included by tably.hpp.  Its names live in tably_d_m::detail: they serve
+// the engine and the compile-time check of literal texts and are not part
+// of the library's interface (check_text, text_problem, tably_text and
+// unchecked in tably.hpp are).
 #pragma once
 
 #include <cstddef>
@@ -18,11 +20,12 @@
 
 #include "tably/utf8.hpp"
 
-namespace tably_d_m::reading {
+namespace tably_d_m::detail {
 
 // The texts of the input errors a text can have.  The list is a macro so
 // that a literal text rejected at compile time can name its message in the
-// compiler's diagnostic (see reject below).
+// compiler's diagnostic (see reject below); it is defined and undefined in
+// this header.
 #define TABLY_TEXT_MESSAGES(X)                                                                      \
   X(bad_dollar, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ")                         \
   X(bad_count, "J, G, F, T or ' ' must follow a $X.  You have a ")                                 \
@@ -54,10 +57,25 @@ namespace msg {
 #define TABLY_DEFINE_MESSAGE(name, text) inline constexpr std::string_view name = text;
 TABLY_TEXT_MESSAGES(TABLY_DEFINE_MESSAGE)
 #undef TABLY_DEFINE_MESSAGE
-// Input errors that depend on more than the text: their reports use these.
-inline constexpr std::string_view h_row = "Are you starting a table without ending a previous one with $B?";
-inline constexpr std::string_view m_past_end = "Attempt to access text past the end.  Bad count on heading?";
 }  // namespace msg
+
+// Declared, never defined, and not constexpr: a literal text with an input
+// error calls it while it is checked at compile time, so the program does
+// not compile, and the compiler's message shows the call with the error's
+// text (GCC in the lines of the call, clang with the values of its
+// arguments).
+void input_error_in_literal_text(const char* detail, int32_t ierr, char you_have, int32_t position);
+
+constexpr void literal_text_error(const char* detail, int32_t ierr, char you_have, int32_t position) {
+  if (ierr != 0) input_error_in_literal_text(detail, ierr, you_have, position);
+}
+
+// Text after $B, which the engine never looks at: a literal with some does
+// not compile either (a text that is not a literal is printed as before).
+void text_in_literal_after_B(const char* detail, int32_t position);
+constexpr void reject_text_after_B(int32_t position) {
+  if (position > 0) text_in_literal_after_B("Text after $B is never printed", position);
+}
 
 // Texts are read with 32-bit positions; a longer text is read as if it
 // ended there.
@@ -109,20 +127,14 @@ struct line_writer {
   }
 };
 
-// The detail line of an input error that has one: ierr 1, 2, 4, 5, 6, 7
-// and 11 (n is the bound that 5 quotes).  Returns its length; 0 for the
-// others.
-constexpr std::size_t detail_line(int32_t ierr, std::string_view errtxt, char c, int64_t n, char* out,
-                                  std::size_t room) {
+// The detail line of an input error that the reader finds: ierr 1, 4, 7
+// and 11 (the engine writes those of the data errors itself).  Returns its
+// length; 0 for the others.
+constexpr std::size_t detail_line(int32_t ierr, std::string_view errtxt, char c, char* out, std::size_t room) {
   line_writer d{out, room};
-  const char first = errtxt.empty() ? ' ' : errtxt[0];
-  const std::string_view rest = errtxt.size() > 1 ? errtxt.substr(1) : std::string_view{};
   switch (ierr) {
     case 1: d.put(errtxt); break;
-    case 2: d.put('$').put(first).put(" used, but the call does not contain ").put(rest); break;
     case 4: d.put("Attempt to access text past the end"); break;
-    case 5: d.put("Requested data is above upper bound ").put(n).put(" of ").put(errtxt); break;
-    case 6: d.put("$Z").put(first).put(" requests data beyond the size of ").put(rest); break;
     case 7: d.put(errtxt).put(" used with no format defined"); break;
     case 11: d.put(errtxt).put(c).put('.'); break;
     default: break;
@@ -136,8 +148,22 @@ constexpr std::size_t detail_line(const problem& p, char* out, std::size_t room)
     d.put(p.errtxt).put(p.quoted).put('.');
     return d.n;
   }
-  return detail_line(p.ierr, p.errtxt, p.c, 0, out, room);
+  return detail_line(p.ierr, p.errtxt, p.c, out, room);
 }
+
+constexpr void reject(const problem& p) {
+  if (p.ierr == 4) literal_text_error("Attempt to access text past the end", p.ierr, p.c, p.position);
+  if (p.errtxt == msg::no_format_g) literal_text_error("G used with no format defined", p.ierr, p.c, p.position);
+  if (p.errtxt == msg::no_format_j) literal_text_error("J used with no format defined", p.ierr, p.c, p.position);
+  if (p.errtxt == msg::no_format_z)
+    literal_text_error("$ZG (or F) used with no format defined", p.ierr, p.c, p.position);
+#define TABLY_REJECT(name, text) \
+  if (p.errtxt == msg::name) literal_text_error(text, p.ierr, p.c, p.position);
+  TABLY_TEXT_MESSAGES(TABLY_REJECT)
+#undef TABLY_REJECT
+}
+
+#undef TABLY_TEXT_MESSAGES
 
 // The reader: a text, the last position consumed (ntext, 1-based, 0 before
 // the first character) and the last position that will be read (lentxt:
@@ -183,7 +209,7 @@ struct reader {
     const char* at_p = text.data() + (p - 1);
     if (static_cast<unsigned char>(*at_p) < 0x80) return {at_p, 1};
     const std::string_view s = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(to - p + 1));
-    const std::string_view q = detail::utf8::sequence(s);
+    const std::string_view q = utf8::sequence(s);
     return q.empty() ? s.substr(0, 1) : q;
   }
 
@@ -245,7 +271,7 @@ struct reader {
   constexpr problem fail(int32_t ierr, std::string_view errtxt, char c = ' ') const {
     problem p{ierr, ntext, errtxt, c, {}};
     if (ntext >= 1 && ntext <= length() && at(ntext) == c)
-      p.quoted = detail::utf8::sequence(text.substr(static_cast<std::size_t>(ntext - 1)));
+      p.quoted = utf8::sequence(text.substr(static_cast<std::size_t>(ntext - 1)));
     return p;
   }
 };
@@ -610,4 +636,4 @@ constexpr column_verdict check_column(const reader& rd, int32_t k, int32_t hlen,
   return {};
 }
 
-}  // namespace tably_d_m::reading
+}  // namespace tably_d_m::detail

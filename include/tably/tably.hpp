@@ -291,11 +291,11 @@ struct text_problem {
 // before are left to the engine.  The report's excerpt of the text ends two
 // characters after `position`.
 constexpr text_problem check_text(std::string_view text) {
-  const reading::problem p = reading::check(text);
+  const detail::problem p = detail::check(text);
   text_problem t;
   t.ierr = p.ierr;
   t.position = p.position;
-  reading::detail_line(p, t.detail, sizeof t.detail - 1);
+  detail::detail_line(p, t.detail, sizeof t.detail - 1);
   return t;
 }
 
@@ -309,8 +309,9 @@ constexpr unchecked_text unchecked(std::string_view text) { return {text}; }
 // The text argument of the engine.  A string literal (a constant array of
 // char) of up to checked_literal_length characters is checked when the
 // program is compiled: a text with an input error that the text alone
-// decides does not compile, and the compiler's message names the error.  A
-// longer literal, and every other text (std::string, std::string_view,
+// decides does not compile, and the compiler's message names the error; nor
+// does a text with anything after its $B ("Text after $B is never
+// printed").  A longer literal, and every other text (std::string, std::string_view,
 // pointers, char arrays that are not constant, unchecked()), is taken as it
 // is and checked by the engine when it runs.
 inline constexpr std::size_t checked_literal_length = 16384;
@@ -320,8 +321,7 @@ class tably_text {
   template <std::size_t N>
   consteval tably_text(const char (&s)[N]) : text_(s, length(s, N)) {
     if (text_.size() > checked_literal_length) return;  // the engine checks it when it runs
-    const reading::problem p = reading::check(text_);
-    if (p) reading::reject(p);
+    detail::check_literal(text_);
   }
   template <std::size_t N>
   constexpr tably_text(char (&s)[N]) : text_(s, length(s, N)) {}
