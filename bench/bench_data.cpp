@@ -4,7 +4,9 @@
 //   - matrix_row_major:  $A of 1000 x 1000 reals viewed with row_major,
 //                        over the same values stored by columns;
 //   - vector_float:      $V of 10^6 floats over 10^6 doubles;
-//   - matrix_int64:      $M of 1000 x 1000 int64_t over int32_t.
+//   - matrix_int64:      $M of 1000 x 1000 int64_t over int32_t;
+//   - matrix_summary:    $A of 2000 x 3000 reals summarised (max_items 1000),
+//                        over $A of a 7 x 7 matrix printed whole.
 // Every case writes to /dev/null.  Before anything is timed the outputs
 // that must agree are compared (the same values in two layouts, int64_t
 // and int32_t of the same values); a difference ends the program with
@@ -117,6 +119,24 @@ void double_v() { tably(record<4>(), "$V", {.rdat = doubles()}); }
 void int64_m() { tably(record<5>(), "$M", {.imat = matrix_view<int64_t>{int64s().data(), mat_n, mat_n}}); }
 void int32_m() { tably(record<6>(), "$M", {.imat = matrix_view<int32_t>{int32s().data(), mat_n, mat_n}}); }
 
+// A 2000 x 3000 matrix summarised (max_items 1000, edge_items 3: 7 rows and
+// 7 columns shown), and a 7 x 7 matrix printed whole.
+const std::vector<double>& big() {
+  static const std::vector<double> v = make_reals(std::size_t{2000} * 3000, 5);
+  return v;
+}
+tably_ty& summary_record() {
+  static tably_ty e = [] {
+    tably_ty r;
+    r.lstop = 9;
+    r.max_items = 1000;
+    return r;
+  }();
+  return e;
+}
+void summary_a() { tably(summary_record(), "$D6$A", {.rmat = matrix_view<double>{big().data(), 2000, 3000}}); }
+void small_a() { tably(record<7>(), "$D6$A", {.rmat = matrix_view<double>{big().data(), 7, 7, 1, 2000}}); }
+
 using writer = void (*)();
 
 struct bench_case {
@@ -132,6 +152,7 @@ const bench_case all_cases[] = {
     {"matrix_row_major", "row_major", row_major_a, "by_columns", column_major_a, true},
     {"vector_float", "float", float_v, "double", double_v, false},
     {"matrix_int64", "int64", int64_m, "int32", int32_m, true},
+    {"matrix_summary", "2000x3000", summary_a, "7x7", small_a, false},
 };
 
 std::string output_of(writer w) {
@@ -197,7 +218,7 @@ int main(int argc, char** argv) {
   // The data are made first, so that an instruction profile of a writer
   // (valgrind --tool=callgrind --toggle-collect='*row_major_a*' ... --check-only)
   // counts the printing alone.
-  (void)by_rows(), (void)floats(), (void)int64s();
+  (void)by_rows(), (void)floats(), (void)int64s(), (void)big();
   bool ok = true;
   for (const auto& c : all_cases) ok = check(c) && ok;
   if (!ok) {
@@ -212,7 +233,7 @@ int main(int argc, char** argv) {
       writer f = w;
       benchmark::RegisterBenchmark((std::string(c.name) + "/" + name).c_str(), [f](benchmark::State& st) {
         for (auto _ : st) f();
-      })->Unit(benchmark::kMillisecond);
+      })->Unit(std::string_view(c.name) == "matrix_summary" ? benchmark::kMicrosecond : benchmark::kMillisecond);
     }
   ratio_reporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);

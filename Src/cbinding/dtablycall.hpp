@@ -45,7 +45,8 @@ extern int32_t maxstructs;
 extern int32_t maxthreads;
 extern int32_t cindex;
 
-// The ten public fields fpprec .. dblev, the same in both records: the
+// The twelve public fields fpprec .. dblev, max_items and edge_items, the
+// same in both records: the
 // bridge copies them in and out, get_dtably_defaults gives them their
 // defaults.
 struct public_field {
@@ -57,7 +58,8 @@ inline constexpr public_field public_fields[] = {
     {&dtably_ty::line_len, &tably_ty::line_len}, {&dtably_ty::munit, &tably_ty::munit},
     {&dtably_ty::eunit, &tably_ty::eunit}, {&dtably_ty::maxerr, &tably_ty::maxerr},
     {&dtably_ty::lstop, &tably_ty::lstop}, {&dtably_ty::lprint, &tably_ty::lprint},
-    {&dtably_ty::errcnt, &tably_ty::errcnt}, {&dtably_ty::dblev, &tably_ty::dblev}};
+    {&dtably_ty::errcnt, &tably_ty::errcnt}, {&dtably_ty::dblev, &tably_ty::dblev},
+    {&dtably_ty::max_items, &tably_ty::max_items}, {&dtably_ty::edge_items, &tably_ty::edge_items}};
 
 // A stop met under the bridge's lock, handed to the stop handler once the
 // lock is released (so that the handler, and atexit handlers after the

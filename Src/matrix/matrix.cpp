@@ -117,6 +117,73 @@ struct iwmin_guard {
   ~iwmin_guard() { w.iwmin = 0; }
 };
 
+// The entries (rows or columns) an axis of a matrix shows: every one, or in
+// a summary the first `edge`, one of "..." and the last `edge`.  Entries are
+// counted from 0; the slots are the places of a printed axis.
+struct axis_shown {
+  int32_t n = 0;
+  int32_t edge = 0;  // 0: every entry
+  int32_t slots() const { return edge == 0 ? n : 2 * edge + 1; }
+  // The entry at slot k, or -1 for the slot of "...".
+  int32_t entry(int32_t k) const { return edge == 0 || k < edge ? k : k == edge ? -1 : n - 2 * edge - 1 + k; }
+};
+
+// The axes a matrix of rows x cols shows: a summary when the record's
+// max_items is positive and below the number of elements, on every axis of
+// more than 2 edge_items entries.
+struct matrix_shown {
+  axis_shown rows, cols;
+  bool summary() const { return rows.edge != 0 || cols.edge != 0; }
+};
+
+matrix_shown shown_of(const ctx& c, int32_t rows, int32_t cols) {
+  matrix_shown v{{rows, 0}, {cols, 0}};
+  const int32_t edge = std::max(c.e.edge_items, int32_t{1});
+  if (c.e.max_items > 0 && int64_t{rows} * cols > c.e.max_items) {
+    if (rows > 2 * int64_t{edge}) v.rows.edge = edge;
+    if (cols > 2 * int64_t{edge}) v.cols.edge = edge;
+  }
+  return v;
+}
+
+// The runs of consecutive entries an axis shows: [first, first + count).
+template <class F>
+void for_runs(const axis_shown& a, F f) {
+  if (a.edge == 0) {
+    f(0, a.n);
+  } else {
+    f(0, a.edge);
+    f(a.n - a.edge, a.edge);
+  }
+}
+
+// Scans the elements a summary shows, and only those: its format comes from
+// what it shows.
+template <class T, class Values>
+void scan_shown(const typed_matrix<T>& m, const matrix_shown& sh, const Values& values, matrix_scan& s) {
+  for_runs(sh.cols, [&](int32_t j0, int32_t nj) {
+    for (int32_t j = j0; j < j0 + nj; ++j)
+      for_runs(sh.rows, [&](int32_t i0, int32_t ni) {
+        if (ni > 0) values.scan(m.at(i0, j), static_cast<std::size_t>(ni), m.rs, s);
+      });
+  });
+}
+
+// "..." right-justified in a cell of w characters (cut to w), on blanks.
+void dots_cell(char* p, int32_t w) {
+  std::memset(p, ' ', static_cast<std::size_t>(w));
+  const int32_t k = std::min(w, 3);
+  std::memcpy(p + w - k, "...", static_cast<std::size_t>(k));
+}
+
+// The label texts of the entries from `next` up to `entry` (not included)
+// are passed over, so that every entry shown gets its own; `next` becomes
+// the entry after `entry`.  Nothing to pass once the texts are used up.
+void pass_label_texts(ctx& c, axis_labels& a, int32_t& next, int32_t entry) {
+  for (; next < entry && a.krm != 0; ++next) take_next_label_texts(c, a);
+  next = entry + 1;
+}
+
 // Step 7: the text pending in the line buffer opens the first heading line
 // when it fits the corner; otherwise it is written first.  A part after a
 // break mark stays pending as the corner when it fits, else it is written
@@ -137,8 +204,12 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
   m.cols = std::max(m.cols, 0);
   if (m.data == nullptr && m.rows > 0 && m.cols > 0) m.rows = m.cols = 0;
   const int32_t nrows = m.rows, ncols = m.cols;
+  const matrix_shown shown = shown_of(c, nrows, ncols);
   matrix_scan s;
-  scan_matrix(m, values, s);
+  if (shown.summary())
+    scan_shown(m, shown, values, s);
+  else
+    scan_matrix(m, values, s);
 
   // Transposition and the label options.
   const detail::matrix_read opts = detail::read_matrix(c.w.rd);
@@ -173,9 +244,21 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
   }
 
   const int32_t lead = std::clamp((iw - c.w.iwmin + 1) / 2, 0, std::max(iw - krw1, 0));
+  // The printed axes: the rows and columns of the array, exchanged by $T.
+  const axis_shown prow = trans ? shown.cols : shown.rows, pcol = trans ? shown.rows : shown.cols;
+  const int32_t col_slots = pcol.slots(), row_slots = prow.slots();
+  // The column of "..." is narrower: " ..." (within the width of a column).
+  const int32_t dw = std::min(iw, 4);
+  auto slot_width = [&](int32_t k) { return pcol.entry(k) < 0 ? dw : iw; };
+  int32_t next_col = 0;  // the column whose label texts come next
   char line[row_cap];
-  for (int32_t c0 = 1; c0 <= bndm2; c0 += n) {
-    const int32_t c1 = std::min(c0 + n - 1, bndm2);
+  for (int32_t s0 = 0, s1 = 0; s0 < col_slots; s0 = s1) {
+    // A block takes the slots that fit: n columns of a matrix shown whole.
+    if (pcol.edge == 0) {
+      s1 = std::min(s0 + n, col_slots);
+    } else {
+      for (int32_t used = 0; s1 < col_slots && used + slot_width(s1) <= len - krw2; ++s1) used += slot_width(s1);
+    }
 
     // Heading line: the corner, then one centred heading per column.
     // The pending text opens the first one; it stays pending until the
@@ -183,18 +266,26 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
     // text is reported with it.
     char* p = line;
     int32_t corner = krw2 + 1;
-    if (c0 == 1 && c.w.nbuf > 0) {
+    if (s0 == 0 && c.w.nbuf > 0) {
       std::memcpy(line, c.w.buf, static_cast<std::size_t>(c.w.nbuf));
       p += c.w.nbuf;
       corner = std::max(corner - c.w.lbuf, int32_t{0});
     }
     std::memset(p, ' ', static_cast<std::size_t>(corner));
     p += corner;
-    for (int32_t col = c0; col <= c1; ++col) {
+    for (int32_t k = s0; k < s1; ++k) {
+      const int32_t col = pcol.entry(k);
+      if (col < 0) {  // above the "..." of the rows, which start one place to the left
+        std::memset(p, ' ', static_cast<std::size_t>(dw));
+        std::memcpy(p, "...", static_cast<std::size_t>(std::min(dw, 3)));
+        p += dw;
+        continue;
+      }
+      if (pcol.edge != 0) pass_label_texts(c, cols, next_col, col);
       take_label_texts(c, cols);
       std::memset(p, ' ', static_cast<std::size_t>(lead));
       p += lead;
-      p += put_label(cols, col, p);
+      p += put_label(cols, col + 1, p);
       const int32_t after = iw - lead - krw1;
       std::memset(p, ' ', static_cast<std::size_t>(std::max(after, int32_t{0})));
       p += std::max(after, int32_t{0});
@@ -204,13 +295,40 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
 
     // Row lines; the row texts start again in every block.
     rows.krm = rows.krm_first;
-    for (int32_t r = 1; r <= bndm1; ++r) {
+    int32_t next_row = 0;
+    for (int32_t k = 0; k < row_slots; ++k) {
+      const int32_t r = prow.entry(k);
+      if (r < 0) {  // the row of "..."
+        std::memset(line, ' ', static_cast<std::size_t>(krw2));
+        std::memcpy(line, "...", static_cast<std::size_t>(std::min(krw2, 3)));  // where the labels start
+        p = line + krw2;
+        for (int32_t j = s0; j < s1; ++j) {
+          dots_cell(p, slot_width(j));
+          p += slot_width(j);
+        }
+        out_line(c, line, static_cast<std::size_t>(p - line));
+        continue;
+      }
+      if (prow.edge != 0) pass_label_texts(c, rows, next_row, r);
       take_label_texts(c, rows);
-      p = line + put_label(rows, r, line);
+      p = line + put_label(rows, r + 1, line);
       // Row r across the block: along a column of the array when
-      // transposed, else across its columns.
-      const T* first = trans ? m.at(c0 - 1, r - 1) : m.at(r - 1, c0 - 1);
-      p = values.put(p, first, trans ? m.rs : m.cs, c1 - c0 + 1, s);
+      // transposed, else across its columns; the run of consecutive
+      // columns is written at once, the column of "..." between runs.
+      for (int32_t k0 = s0; k0 < s1;) {
+        const int32_t c0 = pcol.entry(k0);
+        if (c0 < 0) {
+          dots_cell(p, dw);
+          p += dw;
+          ++k0;
+          continue;
+        }
+        int32_t k1 = pcol.edge == 0 ? s1 : k0 + 1;
+        while (k1 < s1 && pcol.entry(k1) == c0 + (k1 - k0)) ++k1;
+        const T* first = trans ? m.at(c0, r) : m.at(r, c0);
+        p = values.put(p, first, trans ? m.rs : m.cs, k1 - k0, s);
+        k0 = k1;
+      }
       out_line(c, line, static_cast<std::size_t>(p - line));
     }
   }

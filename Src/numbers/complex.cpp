@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
-#include <utility>
 
 #include "numbers/vector_layout.hpp"
 
@@ -68,15 +67,27 @@ void dir_ZF(ctx& c) {
   dir_ZG(c);
 }
 
+// The scans of the real and the imaginary parts.
+struct part_magnitudes {
+  magnitudes re, im;
+};
+part_magnitudes merge(const part_magnitudes& a, const part_magnitudes& b) {
+  return {tably_d_m::merge(a.re, b.re), tably_d_m::merge(a.im, b.im)};
+}
+
 void dir_ZV(ctx& c) {
   const vector_ref& z = arrchk(c, data_array::zdat);
   const vec_labels lab = get_row_label(c, z.size);
-  const int64_t from = std::clamp<int64_t>(c.w.nzdat, 0, z.size);
+  const vec_shown shown = shown_of(c, std::clamp<int64_t>(c.w.nzdat, 0, z.size), z.size);
   // A part that is zero or NaN counts as a zero here.
-  const auto [re, im] = with_complexes(z.type, z.data, [&](auto* p) {
-    const auto* parts = reinterpret_cast<const typename std::remove_pointer_t<decltype(p)>::value_type*>(p + from * z.stride);
-    const auto n = static_cast<std::size_t>(z.size - from);
-    return std::pair{scan_magnitudes(parts, n, 2 * z.stride, true), scan_magnitudes(parts + 1, n, 2 * z.stride, true)};
+  const auto [re, im] = scan_shown<part_magnitudes>(shown, [&](int64_t from, int64_t n) {
+    return with_complexes(z.type, z.data, [&](auto* p) {
+      using part = typename std::remove_pointer_t<decltype(p)>::value_type;
+      const auto* parts = reinterpret_cast<const part*>(p + from * z.stride);
+      const auto k = static_cast<std::size_t>(n);
+      return part_magnitudes{scan_magnitudes(parts, k, 2 * z.stride, true),
+                             scan_magnitudes(parts + 1, k, 2 * z.stride, true)};
+    });
   });
   const int32_t kd = kdf_for(c, z.type);
   vec_elems el;

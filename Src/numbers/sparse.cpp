@@ -25,7 +25,7 @@ void dir_S(ctx& c) {
     if (!v.neg) maxv = std::max(maxv, v.mag);
   }
   const field fi = get_formati(maxv, 0, c.w.iwmin, 1);
-  const real_setup vs = vec_setup(c, rdat, c.w.nrdat);
+  const real_setup vs = vec_setup(c, rdat, vec_shown{c.w.nrdat, rdat.size, 0});
   const int64_t ew = static_cast<int64_t>(fi.w) + vs.f.w + 4;
 
   int64_t lenl = std::min<int64_t>(c.e.lenlin, lbufmax);

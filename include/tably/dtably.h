@@ -23,9 +23,11 @@
 extern "C" {
 #endif
 
-/* The C options record.  The eleven fields ename .. dblev mirror the caller's
- * part of the engine record; cinit, cthread and cstruct bind the record to
- * the interface.  All integers are 32-bit signed. */
+/* The C options record.  The eleven fields ename .. dblev and max_items,
+ * edge_items mirror the caller's part of the engine record; cinit, cthread
+ * and cstruct bind the record to the interface.  get_dtably_defaults gives
+ * max_items 0 (no summaries) and edge_items 3.  All integers are 32-bit
+ * signed. */
 typedef struct dtably_ty {
   char ename[32];   /* name of the caller, a C string (at most 32 characters) */
   int32_t fpprec;   /* default significant digits for reals */
@@ -41,6 +43,8 @@ typedef struct dtably_ty {
   int32_t cinit;    /* 1234565 once initialised by get_dtably_defaults */
   int32_t cthread;  /* thread number: 0 .. maxcthreads - 1 */
   int32_t cstruct;  /* record slot bound to this record; set by get_dtably_defaults */
+  int32_t max_items;  /* vectors and matrices of more elements are summarised (0: never) */
+  int32_t edge_items; /* elements (rows, columns) a summary shows at each end (below 1: 1) */
 } dtably_ty;
 
 /* Option flags of dtably().  Each group starts with its flag:

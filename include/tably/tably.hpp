@@ -18,9 +18,9 @@
 
 namespace tably_d_m {
 
-// The options-and-state record.  The first eleven fields are the caller's;
-// lentry to brk_lines are the engine's and keep their defaults until the
-// engine changes them.
+// The options-and-state record.  The first eleven fields are the caller's,
+// and so are max_items and edge_items at the end; lentry to brk_lines are
+// the engine's and keep their defaults until the engine changes them.
 struct tably_ty {
   char ename[32] = {'U', 'n', 'd', 'e', 'f', 'i', 'n', 'e', 'd', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -41,6 +41,13 @@ struct tably_ty {
   int32_t tabspa = 10;
   int32_t tbrk[7] = {0, 0, 0, 0, 0, 0, 0};  // tbrk(1) .. tbrk(7)
   int32_t brk_lines = 0;
+  // Summaries of large arrays (caller's fields): a vector directive with
+  // more than max_items elements to print, or a matrix of more than
+  // max_items elements, shows the first and last edge_items elements (rows,
+  // columns) with a line (row, column) of "..." between.  max_items 0 prints
+  // everything; an edge_items below 1 counts as 1.
+  int32_t max_items = 0;
+  int32_t edge_items = 3;
 };
 
 // ---- Data, viewed where it lives.

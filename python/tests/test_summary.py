@@ -25,7 +25,8 @@ needs_summary = pytest.mark.xfail(not tably_cxx.SUMMARY, reason="the engine's re
 def test_a_summarised_million_element_vector(directive, name, vector):
     fields = {"max_items": 1000, "line_len": 80}
     out = printed(directive, tably.Record(**fields), **{name: vector})
-    assert out == reference(directive, fields, **{name: vector})
+    narrow = vector.dtype in (np.dtype(np.float32), np.dtype(np.complex64))  # printed as $D7 prints them
+    assert out == reference(("$D7" if narrow else "") + directive, fields, **{name: vector})
     lines = out.splitlines()
     assert len(lines) <= 6 and any(line.strip() == "..." for line in lines)
     assert "1000000" in lines[-1] or "999998" in lines[-1]
@@ -43,7 +44,9 @@ def test_summarised_matrices(directive, name, matrix, edge):
     fields = {"max_items": 30, "edge_items": edge, "line_len": 100}
     out = printed(directive, tably.Record(**fields), **{name: matrix})
     assert out == reference(directive, fields, **{name: matrix})
-    assert len(out.splitlines()) < 20
+    # At most 2 edge_items + 1 rows a block; the complex columns (two to a
+    # block of 100) take 5 blocks of 9 columns shown: 40 lines.
+    assert len(out.splitlines()) < 50
 
 
 @pytest.mark.skipif(not tably_cxx.SUMMARY, reason="the engine's record has no max_items yet")
