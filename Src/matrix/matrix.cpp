@@ -293,8 +293,20 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
     empty_buffer(c.w);  // the pending text is now part of the table
     out_line(c, line, static_cast<std::size_t>(p - line));
 
-    // Row lines; the row texts start again in every block.
+    // Row lines; the row texts start again in every block.  Row r across
+    // the block runs along a column of the array when transposed, else
+    // across its columns.
     rows.krm = rows.krm_first;
+    const std::ptrdiff_t step = trans ? m.rs : m.cs;
+    if (!shown.summary()) {  // every row, the columns s0 .. s1 - 1
+      for (int32_t r = 0; r < bndm1; ++r) {
+        take_label_texts(c, rows);
+        p = line + put_label(rows, r + 1, line);
+        p = values.put(p, trans ? m.at(s0, r) : m.at(r, s0), step, s1 - s0, s);
+        out_line(c, line, static_cast<std::size_t>(p - line));
+      }
+      continue;
+    }
     int32_t next_row = 0;
     for (int32_t k = 0; k < row_slots; ++k) {
       const int32_t r = prow.entry(k);
@@ -312,9 +324,8 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
       if (prow.edge != 0) pass_label_texts(c, rows, next_row, r);
       take_label_texts(c, rows);
       p = line + put_label(rows, r + 1, line);
-      // Row r across the block: along a column of the array when
-      // transposed, else across its columns; the run of consecutive
-      // columns is written at once, the column of "..." between runs.
+      // The runs of consecutive columns are written at once, the column of
+      // "..." between them.
       for (int32_t k0 = s0; k0 < s1;) {
         const int32_t c0 = pcol.entry(k0);
         if (c0 < 0) {
@@ -323,10 +334,9 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
           ++k0;
           continue;
         }
-        int32_t k1 = pcol.edge == 0 ? s1 : k0 + 1;
+        int32_t k1 = k0 + 1;
         while (k1 < s1 && pcol.entry(k1) == c0 + (k1 - k0)) ++k1;
-        const T* first = trans ? m.at(c0, r) : m.at(r, c0);
-        p = values.put(p, first, trans ? m.rs : m.cs, k1 - k0, s);
+        p = values.put(p, trans ? m.at(c0, r) : m.at(r, c0), step, k1 - k0, s);
         k0 = k1;
       }
       out_line(c, line, static_cast<std::size_t>(p - line));
