@@ -7,6 +7,7 @@
     a file unit on /dev/null;
   - the same against numpy.array2string of the array at the same line length
     and digits;
+  - a 2000 x 3000 array summarised (max_items 1000), and a 7 x 7 one;
   - a one-line message, one call a line, against the C++ call.
 
 Before anything is timed, the module's output is compared with the C++
@@ -37,9 +38,9 @@ def best(f, repeat):
     return min(times)
 
 
-def module_time(text, repeat, **data):
+def module_time(text, repeat, fields=None, **data):
     u = tably.open_unit("/dev/null")
-    r = tably.Record(munit=u)
+    r = tably.Record(munit=u, **(fields or {}))
     t = best(lambda: tably.print(text, r, **data), repeat)
     tably.close_unit(u)
     return t
@@ -81,6 +82,17 @@ def main():
                                                threshold=a.size + 1), max(1, args.repeat // 2))
         rows.append((f"{text}, {n} x {n} float64, C order", c_order, cxx, np_time))
         rows.append((f"{text}, {n} x {n} float64, Fortran order", f_order, cxx, np_time))
+
+    # A summary reads only the values it shows: a 2000 x 3000 array in C
+    # order with max_items 1000, against the same through C++ and a 7 x 7.
+    big = rng.standard_normal((2000, 3000))
+    small = np.asfortranarray(big[:7, :7])
+    summary = {"max_items": 1000}
+    rows.append(("$A, 2000 x 3000 summarised, C order", module_time("$A", args.repeat, summary, rmat=big),
+                 tably_cxx.time_print("$A", {"rmat": np.asfortranarray(big)}, "/dev/null", args.repeat, 100, summary),
+                 None))
+    rows.append(("$A, 7 x 7", module_time("$A", args.repeat, rmat=small),
+                 tably_cxx.time_print("$A", {"rmat": small}, "/dev/null", args.repeat, 100), None))
 
     m = 100_000
     msg = "T=$R  H=$R, NS=$I$N"

@@ -33,25 +33,7 @@ using namespace tably_d_m;
 struct record {
   tably_ty e;
   std::mutex busy;
-  // Until the engine's record has them.
-  int32_t spare_max_items = 0;
-  int32_t spare_edge_items = 3;
 };
-
-template <class R>
-int32_t& max_items_of(R& r) {
-  if constexpr (requires { r.e.max_items; })
-    return r.e.max_items;
-  else
-    return r.spare_max_items;
-}
-template <class R>
-int32_t& edge_items_of(R& r) {
-  if constexpr (requires { r.e.edge_items; })
-    return r.e.edge_items;
-  else
-    return r.spare_edge_items;
-}
 
 struct int_field {
   const char* name;
@@ -71,10 +53,8 @@ const int_field int_fields[] = {
     {"lprint", TABLY_FIELD(lprint), "A message whose print level is lprint or less is not printed (3)."},
     {"errcnt", TABLY_FIELD(errcnt), "Error count: 1 per printed message, 1000000 per input error."},
     {"dblev", TABLY_FIELD(dblev), "Debug level (3); 0 prints only texts that hold $E."},
-    {"max_items", [](record& r) -> int32_t& { return max_items_of(r); },
-     "Arrays of more elements are summarised (0: never)."},
-    {"edge_items", [](record& r) -> int32_t& { return edge_items_of(r); },
-     "Elements shown at each end of a summarised axis (3)."},
+    {"max_items", TABLY_FIELD(max_items), "Arrays of more elements are summarised (0: never)."},
+    {"edge_items", TABLY_FIELD(edge_items), "Elements shown at each end of a summarised axis (3; below 1: 1)."},
 };
 #undef TABLY_FIELD
 

@@ -69,19 +69,6 @@ tably_data data_of(const py::dict& d) {
   return t;
 }
 
-template <class R>
-constexpr bool has_summary = requires(R& e) { e.max_items; e.edge_items; };
-
-// The summary's fields, where the record has them.
-template <class R>
-int32_t* summary_field(R& e, const std::string& key) {
-  if constexpr (requires { e.max_items; e.edge_items; }) {
-    if (key == "max_items") return &e.max_items;
-    if (key == "edge_items") return &e.edge_items;
-  }
-  return nullptr;
-}
-
 void set_fields(tably_ty& e, const py::dict& fields) {
   for (auto [k, v] : fields) {
     const std::string key = py::str(k);
@@ -92,7 +79,8 @@ void set_fields(tably_ty& e, const py::dict& fields) {
     else if (key == "lstop") e.lstop = x;
     else if (key == "lprint") e.lprint = x;
     else if (key == "dblev") e.dblev = x;
-    else if (int32_t* f = summary_field(e, key)) *f = x;
+    else if (key == "max_items") e.max_items = x;
+    else if (key == "edge_items") e.edge_items = x;
     else throw py::type_error("unknown field " + key);
   }
 }
@@ -105,7 +93,6 @@ void throw_stopped(const stop_info&) { throw stopped{}; }
 PYBIND11_MODULE(tably_cxx, m) {
   set_stop_handler(throw_stopped);
   py::detail::npy_api::get();  // at import (see the module's set_up_numpy)
-  m.attr("SUMMARY") = has_summary<tably_ty>;  // the record has max_items and edge_items
   m.def(
       "print",
       [](const std::string& text, const py::dict& fields, const py::dict& data) {
@@ -123,12 +110,14 @@ PYBIND11_MODULE(tably_cxx, m) {
       "What tably(e, text, data) writes to unit 6, for a fresh record with the fields given.");
   m.def(
       "time_print",
-      [](const std::string& text, const py::dict& data, const std::string& path, int repeat, int calls) {
+      [](const std::string& text, const py::dict& data, const std::string& path, int repeat, int calls,
+         const py::dict& fields) {
         const tably_data t = data_of(data);
         int32_t status = 0;
         const int32_t unit = open_unit(path.c_str(), status);
         if (unit == 0) throw py::value_error("cannot open " + path);
         tably_ty e;
+        set_fields(e, fields);
         e.munit = unit;
         double best = 1e300;
         {
@@ -144,6 +133,7 @@ PYBIND11_MODULE(tably_cxx, m) {
         return best;
       },
       py::arg("text"), py::arg("data"), py::arg("path") = "/dev/null", py::arg("repeat") = 5, py::arg("calls") = 1,
+      py::arg("fields") = py::dict(),
       "The time of one call tably(e, text, data) writing to a file unit on `path`, in seconds: the\n"
       "shortest of `repeat` runs of `calls` calls each, divided by `calls`.");
 }

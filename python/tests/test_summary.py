@@ -8,14 +8,10 @@ import numpy as np
 import pytest
 
 import tably
-import tably_cxx
 from conftest import printed, reference
 
-needs_summary = pytest.mark.xfail(not tably_cxx.SUMMARY, reason="the engine's record has no max_items yet",
-                                  strict=True)
 
 
-@needs_summary
 @pytest.mark.parametrize("directive,name,vector", [
     ("$V", "rdat", np.linspace(-1.0, 1.0, 10**6)),
     ("$V", "rdat", np.arange(10**6, dtype=np.float32)[::-1]),
@@ -29,10 +25,9 @@ def test_a_summarised_million_element_vector(directive, name, vector):
     assert out == reference(("$D7" if narrow else "") + directive, fields, **{name: vector})
     lines = out.splitlines()
     assert len(lines) <= 6 and any(line.strip() == "..." for line in lines)
-    assert "1000000" in lines[-1] or "999998" in lines[-1]
+    assert any(line.lstrip().startswith("999998:") for line in lines)
 
 
-@needs_summary
 @pytest.mark.parametrize("directive,name,matrix,edge", [
     ("$A", "rmat", np.arange(6 * 10**6, dtype=np.float64).reshape(2000, 3000), 3),
     ("$A$T", "rmat", np.arange(6 * 10**6, dtype=np.float64).reshape(2000, 3000)[::-1], 2),
@@ -49,7 +44,6 @@ def test_summarised_matrices(directive, name, matrix, edge):
     assert len(out.splitlines()) < 50
 
 
-@pytest.mark.skipif(not tably_cxx.SUMMARY, reason="the engine's record has no max_items yet")
 def test_a_summary_reads_the_array_in_place():
     a = np.arange(6 * 10**6, dtype=np.float64).reshape(2000, 3000)
     u = tably.open_unit(os.devnull)
@@ -63,7 +57,17 @@ def test_a_summary_reads_the_array_in_place():
     assert peak < 10**5
 
 
-@needs_summary
+def test_a_summary_worked_out():
+    """The first and last edge_items elements, a line of "..." where the
+    elements of a labelled line start, the last ones labelled with their
+    index: labels of 1 + 7 characters for a million elements, and elements of
+    8 (the digits of 1000000 and a blank) in the field of the values shown."""
+    out = printed("$W", tably.Record(max_items=100, line_len=60), idat=np.arange(1, 10**6 + 1))
+    assert out == ("      1:       1       2       3\n"
+                   "        ...\n"
+                   " 999998:  999998  999999 1000000\n")
+
+
 def test_max_items_zero_prints_everything():
     v = np.arange(30, dtype=np.int32)
     assert printed("$W", tably.Record(max_items=0), idat=v) == printed("$W", tably.Record(), idat=v)
