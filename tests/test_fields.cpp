@@ -195,3 +195,23 @@ TEST(FieldRules, WidthsAndCountsAreBounded) {
   ASSERT_EQ(wide.size(), std::size_t(max_field));
   EXPECT_EQ(wide.substr(0, 6), "0.3333");
 }
+
+// The one digit counter, over its whole domain: 0 has one digit, and the
+// count steps at every power of ten up to 10^19, the last below 2^64.
+TEST(FieldRules, DigitCountOverItsDomain) {
+  EXPECT_EQ(digit_count(0), 1);
+  uint64_t p = 1;
+  for (int32_t k = 1; k <= 19; ++k) {
+    p *= 10;
+    EXPECT_EQ(digit_count(p - 1), k) << p - 1;
+    EXPECT_EQ(digit_count(p), k + 1) << p;
+  }
+  EXPECT_EQ(digit_count(std::numeric_limits<uint64_t>::max()), 20);
+  std::mt19937_64 g(7);
+  for (int k = 0; k < 100000; ++k) {
+    const uint64_t v = g() >> (g() % 64);
+    char s[24];
+    const int n = std::snprintf(s, sizeof s, "%" PRIu64, v);
+    ASSERT_EQ(digit_count(v), n) << v;
+  }
+}

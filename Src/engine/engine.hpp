@@ -27,9 +27,13 @@ inline constexpr int32_t no_break = 100000;   // linebrk: no position set
 inline constexpr int32_t no_break_after = 10000;  // the same, after a line was written
 
 // The texts of the input errors that depend on more than the text (the
-// others are the reader's, detail::msg).
+// others are the reader's, detail::msg): a table's, a matrix label's.
 namespace msg {
 inline constexpr std::string_view h_row = "Are you starting a table without ending a previous one with $B?";
+inline constexpr std::string_view t_two_columns = "Two columns must appear before the end of line";
+inline constexpr std::string_view t_too_wide = "$H column is too wide for the line_length";
+inline constexpr std::string_view t_too_long = "$H table is way too long";
+inline constexpr std::string_view t_no_store = "Error on open of needed scratch file.";
 inline constexpr std::string_view m_past_end = "Attempt to access text past the end.  Bad count on heading?";
 }  // namespace msg
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/engine.hpp"
+#include "engine/names.hpp"
 #include "engine/stop.hpp"
 #include "engine/utf8.hpp"
 
@@ -35,14 +36,6 @@ void text_line(int32_t unit, std::string_view s) { write_line(unit, s.data(), s.
 
 int32_t add_saturating(int32_t a, int64_t b) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
-
-// The name of the record: the characters before the first one whose code is
-// 32 or less, at most 32.
-std::string_view name_of(const tably_ty& e) {
-  std::size_t n = 0;
-  while (n < sizeof(e.ename) && static_cast<unsigned char>(e.ename[n]) > 32) ++n;
-  return {e.ename, n};
 }
 
 // The dollar rule, and for a closing stopping message the summary, the final
@@ -123,7 +116,7 @@ bool dir_E(ctx& c) {
     e.ounit = e.eunit;
     err_head(c);
     line h;
-    h << name_of(e) << " reports error: Stop level=" << int64_t{s} << " Print level=" << int64_t{p}
+    h << header_name(e) << " reports error: Stop level=" << int64_t{s} << " Print level=" << int64_t{p}
       << " Error index=" << int64_t{index};
     h.write(e.eunit);
   }

@@ -2,6 +2,8 @@
 // unless the program that embeds the library takes that decision over.
 #include "engine/stop.hpp"
 
+#include "engine/names.hpp"
+
 #include "tably/dtably.h"
 
 #include <atomic>
@@ -21,12 +23,9 @@ void stop_program(const tably_ty& e) {
   s.stop_level = e.tbrk[0];
   s.print_level = e.tbrk[1];
   s.error_index = e.tbrk[2];
-  // The name up to a NUL, without trailing blanks.
-  std::size_t n = 0;
-  while (n < sizeof(e.ename) && e.ename[n] != '\0') ++n;
-  while (n > 0 && e.ename[n - 1] == ' ') --n;
-  std::memcpy(s.name, e.ename, n);
-  s.name_len = n;
+  const std::string_view name = stop_name(e);
+  std::memcpy(s.name, name.data(), name.size());
+  s.name_len = name.size();
   throw s;
 }
 

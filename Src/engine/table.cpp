@@ -47,7 +47,7 @@ bool try_open_store(ctx& c) {
 }
 
 void open_store(ctx& c) {
-  if (!try_open_store(c)) tably_error(c, 1, "Error on open of needed scratch file.");
+  if (!try_open_store(c)) tably_error(c, 1, msg::t_no_store);
 }
 
 // Gives the store back; nothing more goes to it.
@@ -127,8 +127,8 @@ bool lay_out_column(ctx& c) {
   // A column that cannot fit the buffer cannot fit any section either.
   if (static_cast<int64_t>(w.lbufh) + w.hlen > lbufmax ||
       static_cast<int64_t>(w.nbuf) + w.hlen - k > nbufmax) {
-    if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
-    tably_error(c, 1, "$H column is too wide for the line_length");
+    if (w.itb == 1) tably_error(c, 1, msg::t_two_columns);
+    tably_error(c, 1, msg::t_too_wide);
   }
   char* col = w.buf + w.nbufh;
   std::memmove(col + lead, col, static_cast<std::size_t>(bytes));
@@ -273,13 +273,13 @@ void heading_y(ctx& c) {
 // bufout while a table is open: emits one section of the heading or row.
 void bufout_table(ctx& c) {
   work& w = c.w;
-  if (w.itb == 1) tably_error(c, 1, "Two columns must appear before the end of line");
+  if (w.itb == 1) tably_error(c, 1, msg::t_two_columns);
   if (in_last_section(c)) {
     run_on(c);
     return;
   }
   const int32_t brk = tbrk(c, w.itb);
-  if (brk == 0) tably_error(c, 1, "$H column is too wide for the line_length");
+  if (brk == 0) tably_error(c, 1, msg::t_too_wide);
   // A section emitted before its break is reached (a caller making room)
   // is filled out with blanks, so the row's columns stay in place.
   if (w.lbuf < brk) append_blanks(c, brk - w.lbuf);
@@ -322,7 +322,7 @@ void bufout_table(ctx& c) {
     w.nbufh = static_cast<int32_t>(utf8::columns(held(w), w.lbufh).bytes);
   }
   ++w.itb;
-  if (w.itb > max_sections + 1) tably_error(c, 1, "$H table is way too long");
+  if (w.itb > max_sections + 1) tably_error(c, 1, msg::t_too_long);
   if (c.e.lentry == -1) {
     c.e.lenlin = tbrk(c, w.itb);
   } else if (w.lbufh > tbrk(c, 1) && w.lbufh <= c.e.lenlin) {

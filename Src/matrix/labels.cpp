@@ -11,15 +11,6 @@ namespace tably_d_m {
 
 namespace {
 
-int32_t decimal_digits(uint64_t v) {
-  int32_t n = 1;
-  while (v > 9) {
-    v /= 10;
-    ++n;
-  }
-  return n;
-}
-
 uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
 }  // namespace
@@ -100,7 +91,7 @@ void layout_labels(axis_labels& a, int32_t count, const detail::reader& rd) {
   uint64_t m = magnitude(f);
   if (t > 0 && static_cast<uint64_t>(t) > m) m = static_cast<uint64_t>(t);
   a.plus = f < 0;
-  a.index_w = decimal_digits(m) + (a.plus ? 1 : 0);
+  a.index_w = digit_count(m) + (a.plus ? 1 : 0);
   a.krw = a.pw + a.index_w + a.sw;
 }
 

@@ -74,15 +74,12 @@ constexpr std::array<uint64_t, N> powers(uint64_t base) {
   return t;
 }
 
-constexpr auto pow10_u64 = powers<20>(10);  // up to 10^19
-
-// Decimal digits of n (1 for 0): the bit width gives the count or one less.
-// n | 1 has as many digits as n, and one for 0.
-int digit_count(uint64_t n) {
-  n |= 1;
-  const int t = ((64 - std::countl_zero(n)) * 1233) >> 12;
-  return t + (n >= pow10_u64[t] ? 1 : 0);
-}
+static_assert([] {  // the table of fields.hpp
+  const auto t = powers<20>(10);
+  for (std::size_t k = 0; k < t.size(); ++k)
+    if (t[k] != pow10_u64[k]) return false;
+  return true;
+}());
 
 void put_pair(char*& p, uint32_t r) {
   p -= 2;

@@ -2,6 +2,7 @@
 // the automatic choice of a field.  Pure functions; no allocation, no I/O.
 #pragma once
 
+#include <bit>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,38 @@
 #include <type_traits>
 
 namespace tably_d_m {
+
+// 10^0 to 10^19: every power of ten that 64 bits hold.
+inline constexpr uint64_t pow10_u64[20] = {1u,
+                                           10u,
+                                           100u,
+                                           1000u,
+                                           10000u,
+                                           100000u,
+                                           1000000u,
+                                           10000000u,
+                                           100000000u,
+                                           1000000000u,
+                                           10000000000u,
+                                           100000000000u,
+                                           1000000000000u,
+                                           10000000000000u,
+                                           100000000000000u,
+                                           1000000000000000u,
+                                           10000000000000000u,
+                                           100000000000000000u,
+                                           1000000000000000000u,
+                                           10000000000000000000u};
+
+// The decimal digits of n, for every n from 0 to 2^64 - 1 (1 for 0): the one
+// count of digits of the library, for fields, their widths and labels.  The
+// bit width gives the count or one less (1233 / 4096 is just above log10 2);
+// n | 1 has as many digits as n, and one for 0.
+constexpr int32_t digit_count(uint64_t n) {
+  n |= 1;
+  const int t = ((64 - std::countl_zero(n)) * 1233) >> 12;
+  return t + (n >= pow10_u64[t] ? 1 : 0);
+}
 
 // Widest field any rule writes; a request for a wider one is written as
 // this many characters (asterisks when the text does not fit).
@@ -128,7 +161,8 @@ inline T load(const T* v, std::ptrdiff_t k) {
 
 // The field chosen for reals of largest magnitude rmax and smallest nonzero
 // magnitude rmin, with a sign position when neg is 1, at least iwmin wide,
-// for the digits setting kdf (a setting above 16 is used as 16).
+// for the digits setting kdf (a setting above detail::max_digits, 16, is
+// used as 16).
 field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf);
 // The integer field for magnitudes up to maxv: start width iw plus one for
 // each digit of maxv beyond the first, plus neg, raised to iwmin.

@@ -18,12 +18,13 @@
 #include <limits>
 
 #include "numbers/fields.hpp"
+#include "tably/reading.hpp"
 
 namespace tably_d_m {
 
 namespace {
 
-constexpr int32_t numdig = 16;
+constexpr int32_t numdig = detail::max_digits;
 
 // rndup(k) = 1 - 5 * 10^-(k+1): the fraction of log10 above which rounding
 // the largest value to k digits may carry it into the next decade.  Written
@@ -238,7 +239,7 @@ field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t k
   // A largest magnitude that is not positive has no logarithm either.
   if (!(rmax > 0)) rmax = huge_real;
 
-  const int32_t k = kdf > numdig ? numdig : kdf;
+  const int32_t k = detail::capped_digits(kdf);
   if (k <= 0) return after_point(rmax, k, neg, iwmin);
 
   // 2. The decade of the largest value, and 4. the close call: rounding it
@@ -285,11 +286,7 @@ field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t k
 }
 
 field get_formati(uint64_t maxv, int32_t neg, int32_t iwmin, int32_t iw) {
-  while (maxv > 9) {
-    maxv /= 10;
-    ++iw;
-  }
-  iw += neg;
+  iw += digit_count(maxv) - 1 + neg;
   if (iw < iwmin) iw = iwmin;
   return field{fkind::integer, iw, 0, 0};
 }

@@ -9,8 +9,6 @@ namespace tably_d_m {
 
 namespace {
 
-constexpr int32_t numdig = 16;
-
 // An integer in the narrowest field that holds it.
 void put_narrow_int(ctx& c, int_value v) {
   if (v.mag == 0) {
@@ -97,7 +95,7 @@ void dir_R(ctx& c) {
 void dir_D(ctx& c) {
   const detail::digits_read r = detail::read_digits_setting(c.w.rd);
   // No digits at all ("$D", "$D-") restores the default.
-  c.e.kdf = r.restore ? c.e.fpprec : (r.k < numdig ? r.k : numdig);
+  c.e.kdf = r.restore ? c.e.fpprec : detail::capped_digits(r.k);
 }
 
 void dir_F(ctx& c) {

@@ -19,11 +19,7 @@ namespace tably_d_m {
 namespace {
 
 // Characters of v as a minimal integer.
-int32_t min_int_len(int_value v) {
-  int32_t len = v.neg ? 2 : 1;
-  for (uint64_t a = v.mag; a > 9; a /= 10) ++len;
-  return len;
-}
+int32_t min_int_len(int_value v) { return (v.neg ? 1 : 0) + digit_count(v.mag); }
 
 }  // namespace
 
@@ -31,8 +27,7 @@ vec_labels get_row_label(ctx& c, int64_t n) {
   vec_labels lab;
   lab.s = detail::read_vector_start(c.w.rd);
   const int64_t j = std::max(lab.s < 0 ? -lab.s : lab.s, lab.s + n - 1);
-  lab.vlabsz = 2;
-  for (int64_t pw = 10; pw <= j; pw *= 10) ++lab.vlabsz;
+  lab.vlabsz = 1 + digit_count(static_cast<uint64_t>(j));  // j is not negative
   if (lab.s < 0) {
     ++lab.vlabsz;
     lab.sign_mode = true;

@@ -211,7 +211,7 @@ struct walk {
   constexpr bool digits_setting() {
     const digits_read d = read_digits_setting(rd);
     kdf_known = !d.restore;
-    kdf = d.k < 16 ? d.k : 16;
+    kdf = capped_digits(d.k);
     return true;
   }
   constexpr bool skip_count() {  // $K, $L, $U: nothing the text alone decides

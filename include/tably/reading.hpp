@@ -614,10 +614,16 @@ constexpr column_read read_column_spec(reader& rd, std::string_view csh, int32_t
   return r;
 }
 
+// The most significant digits a real is printed with: a digits setting
+// ($D, fpprec) above it is used as max_digits, by the automatic fields, $D
+// and heading columns alike.
+inline constexpr int32_t max_digits = 16;
+constexpr int32_t capped_digits(int32_t kdf) { return kdf < max_digits ? kdf : max_digits; }
+
 // The width of a heading column: as written, or room for a number in kdf
-// digits (a digits setting above 16 used as 16) when none is written.
-constexpr int32_t column_width(int32_t width, int32_t kdf) { return width != 0 ? width : (kdf < 16 ? kdf : 16) + 8; }
-inline constexpr int32_t widest_default_column = 16 + 8;
+// digits (capped) when none is written.
+constexpr int32_t column_width(int32_t width, int32_t kdf) { return width != 0 ? width : capped_digits(kdf) + 8; }
+inline constexpr int32_t widest_default_column = max_digits + 8;
 
 // The checks of a heading column whose text of k characters has been
 // collected: too long for its width hlen, or a justification letter other
