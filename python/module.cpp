@@ -243,9 +243,18 @@ class capture {
   capture& enter() {
     refuse_inside_engine("tably.capture");
     if (cap_) throw std::runtime_error("tably: this capture is already active");
+    bool full = false;
     {
       py::gil_scoped_release unlocked;
-      cap_ = std::make_unique<unit_capture>(unit_);
+      try {
+        cap_ = std::make_unique<unit_capture>(unit_);
+      } catch (const std::length_error&) {
+        full = true;
+      }
+    }
+    if (full) {
+      PyErr_SetObject(PyExc_OSError, py::make_tuple(EMFILE, "no free unit for tably.capture").ptr());
+      throw py::error_already_set();
     }
     text_.clear();
     return *this;

@@ -221,3 +221,30 @@ def test_a_signal_interrupts_a_long_print_to_a_stream():
     with tably.capture() as whole:
         tably.print("$A", rmat=a)
     assert len(out.getvalue()) < len(whole.text) // 2
+
+
+def test_when_every_unit_is_in_use():
+    units = []
+    try:
+        with pytest.raises(OSError) as e:
+            for _ in range(300):
+                units.append(tably.open_unit(os.devnull))
+        assert e.value.errno == errno.EMFILE and len(units) == 256
+        with pytest.raises(OSError) as e, tably.capture(31):
+            pass
+        assert e.value.errno == errno.EMFILE
+        with tably.capture(6) as c:  # units 0 and 6 have places of their own
+            tably.print("still captured")
+        assert c.text == "still captured\n"
+    finally:
+        for u in units:
+            tably.close_unit(u)
+    with tably.capture(31) as c:
+        tably.print("free again", tably.Record(munit=31))
+    assert c.text == "free again\n"
+
+
+def test_the_free_slot_marker_is_no_unit():
+    with pytest.raises(ValueError):
+        with tably.capture(-2**31):
+            pass
