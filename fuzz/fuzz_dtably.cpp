@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "cbinding/dtablycall.hpp"
+#include "engine/store.hpp"
 #include "fuzz_values.hpp"
 #include "line_check.hpp"
 #include "tably/dtably.h"
@@ -132,7 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // Every input starts from fresh slots, a fresh report record and the same
   // slot numbers, so that it can be replayed on its own.
-  for (int32_t k = 0; k < dtablycall_m::maxstructs; ++k) dtablycall_m::SE[k] = tably_d_m::tably_ty{};
+  for (int32_t k = 0; k < dtablycall_m::maxstructs; ++k) {
+    tably_d_m::tably_ty& slot = dtablycall_m::SE[k].rec;
+    tably_d_m::release_store(slot.sunit, &slot);  // a table left open gives its store back
+    slot = tably_d_m::tably_ty{};
+  }
   dtablycall_m::u = tably_d_m::tably_ty{};
   dtablycall_m::u.lstop = 9;  // the binding's own reports do not end the process either
   dtablycall_m::cindex = cindex_after_setup;

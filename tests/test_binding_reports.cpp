@@ -172,8 +172,8 @@ TEST(BindingReports, AReportThatStopsFinishesAnOpenTableFirst) {
     dtably(&e, "   1        a1        b1        c1        d1        e1", 0);
     k.call(&e);
     EXPECT_EQ(stops_seen, 1);
-    EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].sunit, 0) << "the store is released";
-    EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].lentry, 1);
+    EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].rec.sunit, 0) << "the store is released";
+    EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].rec.lentry, 1);
     const auto got = cap.lines();
     ASSERT_GE(got.size(), 10u);
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 7),
@@ -235,7 +235,7 @@ TEST(BindingReports, AReportThatStopsClosesAnOpenMessageFirst) {
                 cat({{"", tt::rule(), header("caller", levels[0] - '0', levels[1] - '0', 0),
                       "Start of the message.", tt::rule(), ""},
                      tt::fatal(header(k.name, 9, 9, k.index), k.body, o.summary)}));
-      EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].lentry, 1);
+      EXPECT_EQ(dtablycall_m::SE[e.cstruct - 1].rec.lentry, 1);
       set_stop_handler(before);
     }
   }

@@ -154,10 +154,14 @@ struct thrown_stop {
 
 void throw_stop(const stop_info& s) { throw thrown_stop{s.stop_level}; }
 
-// The bridge's lock is free (the handler and later calls can take it).
+// The binding's locks that a call of thread 0 on unit 6 takes are free (the
+// handler and later calls can take them).
 bool bridge_lock_is_free() {
-  if (!dtablycall_m::bridge_lock().try_lock()) return false;
-  dtablycall_m::bridge_lock().unlock();
+  for (std::mutex* m :
+       {&dtablycall_m::thread_lock(0), &dtablycall_m::u_lock, &tably_d_m::unit_turn(6)}) {
+    if (!m->try_lock()) return false;
+    m->unlock();
+  }
   return true;
 }
 

@@ -1,9 +1,11 @@
-// The bridge from a C caller to the engine.  Under one process-wide lock it
-// moves the C record's public fields into the record's slot, copies the texts
-// into the thread buffer, views the caller's arrays in place, calls the
-// engine with the slot and copies the public fields back; once the lock is
-// released, the record's units are flushed and a stop is handed to the stop
-// handler.
+// The bridge from a C caller to the engine.  With the locks of what the call
+// uses (its thread buffer, its record slot, its units; u's for a report
+// through u) it moves the C record's public fields into the record's slot,
+// copies the texts into the thread buffer, views the caller's arrays in
+// place, calls the engine with the slot and copies the public fields back;
+// once the locks are released, the record's units are flushed and a stop is
+// handed to the stop handler.  Calls that share nothing run at the same
+// time.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -29,21 +31,25 @@ void fields_out(dtably_ty& e, const tably_ty& slot) {
 }
 
 // The slot's name: blank-padded, taken up to the first NUL of the C name.
-// Eight characters at a time: the first NUL of a word is found from its
-// zero bytes (the lowest one is exact) and it and what follows become blanks.
+// Eight characters at a time: the zero bytes of a word are found exactly
+// (no borrow crosses bytes), the first of them in memory order, whichever
+// the byte order, and it and what follows become blanks.
 void name_in(tably_ty& slot, const dtably_ty& e) {
   static_assert(sizeof slot.ename == sizeof e.ename && sizeof e.ename % 8 == 0);
-  static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u,
-                     blanks = 0x2020202020202020u;
+  constexpr bool little = std::endian::native == std::endian::little;
+  static_assert(little || std::endian::native == std::endian::big);
+  constexpr uint64_t lows = 0x7f7f7f7f7f7f7f7fu, blanks = 0x2020202020202020u;
   bool ended = false;
   for (std::size_t k = 0; k < sizeof e.ename; k += 8) {
     uint64_t w = blanks;
     if (!ended) {
       std::memcpy(&w, e.ename + k, 8);
-      if (const uint64_t zeros = (w - ones) & ~w & highs) {
-        const int at = std::countr_zero(zeros) / 8;  // the first NUL
-        const uint64_t kept = at == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * at);
+      if (const uint64_t zeros = ~(((w & lows) + lows) | w | lows)) {
+        const int at =
+            (little ? std::countr_zero(zeros) : std::countl_zero(zeros)) / 8;  // the first NUL
+        const uint64_t kept = at == 0  ? 0
+                              : little ? ~uint64_t{0} >> (64 - 8 * at)
+                                       : ~uint64_t{0} << (64 - 8 * at);
         w = (w & kept) | (blanks & ~kept);
         ended = true;
       }
@@ -86,6 +92,47 @@ void flush_each(const units_to_flush& f) {
   for (int k = 0; k < f.n; ++k) tably_d_m::flush_unit(f.unit[k]);
 }
 
+// The turns of a call's units (unit_turn), taken in the order of their
+// addresses and released when the call ends.  A unit reached by $U in the
+// middle of a call is not among them: its lines take turns line by line.
+class unit_turns {
+ public:
+  unit_turns(const int32_t* units, int n) {
+    m_[n_++] = &tably_d_m::unit_turn(units[0]);
+    for (int j = 1; j < n; ++j) {
+      if (units[j] == units[0] || (j == 2 && units[2] == units[1])) continue;  // named before
+      std::mutex* m = &tably_d_m::unit_turn(units[j]);
+      int k = n_;
+      while (k > 0 && std::less<>()(m, m_[k - 1])) --k;  // in address order
+      if (k > 0 && m_[k - 1] == m) continue;
+      for (int i = n_++; i > k; --i) m_[i] = m_[i - 1];
+      m_[k] = m;
+    }
+    for (int k = 0; k < n_; ++k) m_[k]->lock();
+  }
+  ~unit_turns() {
+    for (int k = n_; k-- > 0;) m_[k]->unlock();
+  }
+  unit_turns(const unit_turns&) = delete;
+  unit_turns& operator=(const unit_turns&) = delete;
+
+ private:
+  std::mutex* m_[3] = {};
+  int n_ = 0;
+};
+
+// A report of a call through u (B1, B2), holding u's lock and the turns of
+// u's units; its units are named in `later`.
+void report_on_u(std::string_view text, std::initializer_list<int32_t> idat, stop& s,
+                 units_to_flush& later) {
+  std::lock_guard<std::mutex> hold(u_lock);
+  const int32_t units[] = {u.ounit, u.munit, u.eunit};
+  const unit_turns turns(units, 3);
+  tably_d_m::set_ename(u, "calldtably");
+  s = report(u, text, idat, "d");
+  later = units_of(u);
+}
+
 // The end of a call that reached the slot: the public fields back in the C
 // record, its units named in `later`.
 void finish(dtably_ty& e, const tably_ty& slot, units_to_flush& later) {
@@ -93,44 +140,55 @@ void finish(dtably_ty& e, const tably_ty& slot, units_to_flush& later) {
   later = units_of(slot);
 }
 
-// The bridge's work with the lock held.  A report of the binding made
-// through the caller's record (N, U, Z) passes `is_report`, which fences it
-// from the record's open message.  The stop, if the call stopped, is left in
-// `s` (which comes in empty): a stop returned by value is copied whole after
-// its parts were stored, which a call that does not stop should not wait
-// for.  The units the caller is to flush are named in `later` (none when the
-// call is refused; the reports made through the record u flush it here).
+// The bridge's work with the call's thread lock held.  A report of the
+// binding made through the caller's record (N, U, Z) passes `is_report`,
+// which fences it from what is open on the record.  The stop, if the call
+// stopped, is left in `s` (which comes in empty): a stop returned by value
+// is copied whole after its parts were stored, which a call that does not
+// stop should not wait for.  The units the caller is to flush are named in
+// `later` (none when the call is refused).
 void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
                  units_to_flush& later) {
   if (!TA || !SE) {
-    s = report_u("calldtably",
-                 "$E36Before any use of $Ptably(), you first must execute "
-                 "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
-                 {1}, "d");
-    flush_each(units_of(u));
+    report_on_u(
+        "$E36Before any use of $Ptably(), you first must execute "
+        "'allocate_$Ptably_interface(maxcstructs, maxcthreads).'",
+        {1}, s, later);
     return;
   }
   if (!e) return;
   const int32_t tn = e->cthread;
   if (tn >= maxthreads) {
-    s = report_u("calldtably",
-                 "$E36You must first increase maxctreads to account for maximum number of "
-                 "OpenMP threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
-                 {2}, "d");
-    flush_each(units_of(u));
+    report_on_u(
+        "$E36You must first increase maxctreads to account for maximum number of "
+        "OpenMP threads in 'allocate_$P tably_interface (maxcstructs, maxcthreads).'",
+        {2}, s, later);
     return;
   }
   // A negative thread number, or a slot that SE does not have (the record
   // was initialised past the slots, report G1 or G2): the call is refused.
   const int32_t ce = e->cstruct;
   if (tn < 0 || ce < 1 || ce > maxstructs) return;
-  tably_ty& slot = SE[ce - 1];
   threadargs& ta = TA[tn];
+  record_slot& rs = SE[ce - 1];
+  const std::lock_guard<std::mutex> slot_hold(rs.m);
+  tably_ty& slot = rs.rec;
 
   name_in(slot, *e);
   fields_in(slot, *e);
-
   const int slen = a.string ? std::max(a.slen, 0) : 0;
+  const int plen = a.pt ? std::max(a.plen, 0) : 0;
+  // The units the call writes to: where its lines go now and its messages;
+  // its error unit, when that is another, if it prints a message (a text
+  // with "$E", an open message, a report).  An input error met on the way
+  // reaches an error unit not among them line by line.
+  const int32_t units[] = {slot.ounit, slot.munit, slot.eunit};
+  const bool errors = slot.eunit == slot.munit || slot.eunit == slot.ounit || is_report ||
+                      slen > max_slen || plen > max_plen || slot.lentry == 2 || slot.lentry == 3 ||
+                      std::string_view(a.string, static_cast<std::size_t>(slen)).find("$E") !=
+                          std::string_view::npos;
+  const unit_turns turns(units, errors ? 3 : 2);
+
   if (slen > max_slen) {
     // The call is refused; the report's statistics still reach the caller.
     s = report(slot,
@@ -142,7 +200,6 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
   }
   if (slen > 0) tably_d_m::copy_plain(ta.c, a.string, static_cast<std::size_t>(slen));
 
-  const int plen = a.pt ? std::max(a.plen, 0) : 0;
   if (plen > max_plen) {
     s = report(slot,
                "$E99In a call to calltably from ctably, plen=$I > max_plen=$I, either "
@@ -179,37 +236,23 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
 
 }  // namespace
 
-stop report_locked(dtably_ty* e, const bridge_args& a) {
-  stop s;
+bool call_bridge(dtably_ty* e, const bridge_args& a, bool is_report) {
   units_to_flush later;
-  bridge_into(e, a, true, s, later);
-  flush_each(later);
-  return s;
-}
-
-void call_bridge(dtably_ty* e, const bridge_args& a) {
-  if (tably_d_m::sink_running()) return;  // from a line sink, which may run under the lock
-  units_to_flush later;
-  stop s;
-  {
-    std::lock_guard<std::mutex> hold(bridge_lock());
-    bridge_into(e, a, false, s, later);
-  }
-  flush_each(later);
-  if (s) tably_d_m::call_stop_handler(*s);
-}
-
-bridge_args report_args(std::string_view text, std::span<const int> idat, const char* ptext) {
-  if (!ptext) ptext = " ";  // the insert text when none is given
-  return bridge_args{text.data(), static_cast<int>(text.size()), 0, nullptr, 0, 0, nullptr, 0,
-                     nullptr, 0, 0, nullptr, static_cast<int>(idat.size()), idat.data(), 0, 0,
-                     nullptr, 0, nullptr, ptext, static_cast<int>(std::strlen(ptext))};
+  return run_locked([&] { return std::unique_lock<std::mutex>(thread_lock(e ? e->cthread : 0)); },
+                    [&](stop& s) { bridge_into(e, a, is_report, s, later); },
+                    [&] { flush_each(later); });
 }
 
 bool bridge_report(dtably_ty* e, std::string_view text, std::initializer_list<int> idat,
                    const char* ptext) {
-  const bridge_args a = report_args(text, std::span<const int>(idat.begin(), idat.size()), ptext);
-  return locked([&] { return report_locked(e, a); });
+  if (!ptext) ptext = " ";  // the insert text when none is given
+  const bridge_args a{.string = text.data(),
+                      .slen = static_cast<int>(text.size()),
+                      .ni = static_cast<int>(idat.size()),
+                      .i = idat.begin(),
+                      .pt = ptext,
+                      .plen = static_cast<int>(std::strlen(ptext))};
+  return call_bridge(e, a, true);
 }
 
 }  // namespace dtablycall_m
@@ -220,7 +263,25 @@ extern "C" void calldtably(dtably_ty* e, const char* string, int slen, int nd, c
                            int mda, int nda, const double* da, int nz, const double* z, int mza,
                            int nza, const double* za, int ni, const int* i, int mia, int nia,
                            const int* ia, int nx, const int* ix, const char* pt, int plen) {
-  const bridge_args a{string, slen, nd, d, mda, nda, da, nz, z, mza, nza, za,
-                      ni, i, mia, nia, ia, nx, ix, pt, plen};
-  call_bridge(e, a);
+  call_bridge(e, {.string = string,
+                  .slen = slen,
+                  .nd = nd,
+                  .d = d,
+                  .mda = mda,
+                  .nda = nda,
+                  .da = da,
+                  .nz = nz,
+                  .z = z,
+                  .mza = mza,
+                  .nza = nza,
+                  .za = za,
+                  .ni = ni,
+                  .i = i,
+                  .mia = mia,
+                  .nia = nia,
+                  .ia = ia,
+                  .nx = nx,
+                  .ix = ix,
+                  .pt = pt,
+                  .plen = plen});
 }

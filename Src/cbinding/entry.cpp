@@ -36,18 +36,19 @@ int c_length(const char* s) {
   return n > 2147483647u ? 2147483647 : static_cast<int>(n);
 }
 
-// A record that was never initialised gets its defaults and a slot, and
-// report N, all under the bridge's lock (so that records repaired at the
-// same time in several threads get distinct slots).
-stop repair_locked(dtably_ty* e) {
-  if (stop s = defaults_locked(e)) return s;
+// A record that was never initialised gets its defaults and a slot (holding
+// every lock, so that records repaired at the same time in several threads
+// get distinct slots), then report N through it.  True when the call is
+// over (a report stopped and the handler returned).
+bool repair(dtably_ty* e) {
+  if (locked([&] { return defaults_locked(e); })) return true;
   set_c_name(*e, "dtably");
-  const int idat[] = {3};
-  const std::string_view text =
+  return bridge_report(
+      e,
       "$E18 No initialization call to 'get_dtably_defaults'for the dtably_ty "
       "structure.$NAn initialization callwas made within dtably.$NNote: Any settings of "
-      "structdtably_ty in user code may be overwritten.";
-  return report_locked(e, report_args(text, idat, nullptr));
+      "structdtably_ty in user code may be overwritten.",
+      {3});
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ using namespace dtablycall_m;
 // the stop handler returns.
 extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   if (!e || tably_d_m::sink_running()) return;  // a line sink's call would wait for itself
-  if (e->cinit != cinit_marker && locked([&] { return repair_locked(e); })) return;
+  if (e->cinit != cinit_marker && repair(e)) return;
 
   // The option list is read into plain locals: a structure cleared as a
   // whole is cleared with a block store, which is slow to start.
@@ -169,9 +170,9 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
   // otherwise every group out of range is reported, in order, and the call
   // itself is abandoned.
   constexpr unsigned big = toobig;
-  const auto out = [](int v) { return static_cast<unsigned>(v) > big; };
-  if (out(nd) | out(mda) | out(nda) | out(nz) | out(mza) | out(nza) | out(ni) | out(mia) |
-      out(nia) | out(nx)) {
+  const auto out = [](int v) -> unsigned { return static_cast<unsigned>(v) > big; };
+  if ((out(nd) | out(mda) | out(nda) | out(nz) | out(mza) | out(nza) | out(ni) | out(mia) |
+       out(nia) | out(nx)) != 0) {
     const int msize[20] = {nd, 0, mda, nda, 0,   0,   nz, 0, mza, nza,
                            0,  0, ni,  0,   mia, nia, 0,  0, nx,  0};
     int flag_at[10];
@@ -192,8 +193,28 @@ extern "C" void dtably(dtably_ty* e, const char* s, ...) {
     return;
   }
 
-  const bridge_args a{s,   c_length(s), nd, d,  mda, nda, da, nz, z,  mza, nza,
-                      za,  ni,          ip, mia, nia, ia, nx, ix, pt, pt_given ? c_length(pt) : 1,
-                      strided, strides};
+  const bridge_args a{.string = s,
+                      .slen = c_length(s),
+                      .nd = nd,
+                      .d = d,
+                      .mda = mda,
+                      .nda = nda,
+                      .da = da,
+                      .nz = nz,
+                      .z = z,
+                      .mza = mza,
+                      .nza = nza,
+                      .za = za,
+                      .ni = ni,
+                      .i = ip,
+                      .mia = mia,
+                      .nia = nia,
+                      .ia = ia,
+                      .nx = nx,
+                      .ix = ix,
+                      .pt = pt,
+                      .plen = pt_given ? c_length(pt) : 1,
+                      .strided = strided,
+                      .strides = strides};
   call_bridge(e, a);
 }

@@ -1,8 +1,9 @@
-// The binding's module state and its set-up: allocation and release of the
-// record slots and thread buffers, and the defaults of a C record.  Each
-// runs under the bridge's lock, so that set-up in one thread cannot disturb
-// calls in another (and two records initialised at once get distinct slots);
-// they still belong in the single-threaded parts of a program.
+// The binding's module state, its locks and its set-up: allocation and
+// release of the record slots and thread buffers, and the defaults of a C
+// record.  Each set-up operation holds every thread lock, so that set-up in
+// one thread cannot disturb calls in another (and two records initialised
+// at once get distinct slots); they still belong in the single-threaded
+// parts of a program.
 #include <cstring>
 #include <new>
 
@@ -12,7 +13,7 @@
 namespace dtablycall_m {
 
 tably_ty u;
-tably_ty* SE = nullptr;
+record_slot* SE = nullptr;
 threadargs* TA = nullptr;
 int32_t maxstructs = 0;
 int32_t maxthreads = 1;
@@ -29,12 +30,18 @@ T* create(int32_t n) {
 }
 }  // namespace
 
-// Deliberately never destroyed, and in static storage: taking it for the
-// first time cannot fail.
-std::mutex& bridge_lock() {
-  alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
-  static std::mutex* m = new (storage) std::mutex;
-  return *m;
+// The static locks: constant-initialised and trivially destroyed, so that
+// taking one for the first time cannot fail and the program may end while
+// one is held.
+constinit padded_lock thread_lock_array[thread_locks];
+constinit std::mutex u_lock;
+
+exclusive::exclusive() {
+  for (padded_lock& l : thread_lock_array) l.m.lock();
+}
+
+exclusive::~exclusive() {
+  for (int32_t k = thread_locks; k-- > 0;) thread_lock_array[k].m.unlock();
 }
 
 stop report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t> idat,
@@ -45,11 +52,14 @@ stop report(tably_ty& rec, std::string_view text, std::initializer_list<int32_t>
   return fenced(rec, report_stops(rec, text), [&] { tably_d_m::tably_stoppable(rec, text, d); });
 }
 
+namespace {
+// A report of an exclusive operation through u, named after the operation.
 stop report_u(std::string_view opname, std::string_view text, std::initializer_list<int32_t> idat,
-              std::optional<std::string_view> ptext) {
+              std::optional<std::string_view> ptext = std::nullopt) {
   tably_d_m::set_ename(u, opname);
   return report(u, text, idat, ptext);
 }
+}  // namespace
 
 stop defaults_locked(dtably_ty* s) {
   if (!TA || !SE)
@@ -93,7 +103,7 @@ extern "C" void allocate_dtably_interface(int maxcstructs, int maxcthreads) {
                                 {11, stat_failed})) {
       return st;
     }
-    tably_ty* se = SE ? nullptr : create<tably_ty>(maxcstructs);
+    record_slot* se = SE ? nullptr : create<record_slot>(maxcstructs);
     if (se) {
       SE = se;
       maxstructs = maxcstructs;
@@ -120,7 +130,8 @@ extern "C" void deallocate_dtably_interface(void) {
       return st;
     }
     // Slots left inside wide tables give their stores back to the pool.
-    for (int32_t k = 0; SE && k < maxstructs; ++k) tably_d_m::release_store(SE[k].sunit, &SE[k]);
+    for (int32_t k = 0; SE && k < maxstructs; ++k)
+      tably_d_m::release_store(SE[k].rec.sunit, &SE[k].rec);
     maxstructs = 0;
     if (SE) {
       delete[] SE;

@@ -49,18 +49,24 @@ struct binding {
   bool owned = false;  // opened here: closed by close_unit
 };
 
-struct unit_slot {
+// Each slot on cache lines of its own (128 bytes: a line and the one the
+// processor fetches with it), so that threads writing to units whose slots
+// are neighbours (open_unit hands out consecutive numbers) share no line.
+struct alignas(128) unit_slot {
   std::atomic<int32_t> unit{free_slot};
   std::mutex m;  // guards b and error
   binding b;
   int32_t error = 0;  // errno of the first failed write or flush
+  std::mutex turn;    // held by a call of the binding for the whole call (unit_turn)
 };
 
 unit_slot std_err, std_out;  // units 0 and 6
 unit_slot table[table_size];
-std::atomic<int32_t> max_probe{0};
-std::mutex table_lock;  // claiming and releasing slots
-int32_t next_fresh = first_fresh;  // guarded by table_lock
+// Read by every lookup, written only when slots are claimed or released:
+// on a line of its own, apart from what open and close write.
+alignas(128) std::atomic<int32_t> max_probe{0};
+alignas(128) std::mutex table_lock;  // claiming and releasing slots
+int32_t next_fresh = first_fresh;    // guarded by table_lock
 
 uint32_t home(int32_t unit) { return static_cast<uint32_t>(unit) & mask; }
 
@@ -107,13 +113,23 @@ struct sinks_running {
 __attribute__((tls_model("initial-exec"))) thread_local sinks_running running;
 
 // True when this thread holds the slot's lock because it runs its sink (or
-// sinks are nested too deep to tell).
+// sinks are nested too deep to tell).  A thread that holds a slot's lock
+// never takes the table's (which is taken before a slot's): the operations
+// that change a binding ask in_own_sink first.
 bool held_here(const unit_slot& s) {
   if (running.depth == 0) return false;
   if (running.depth > max_sink_depth) return true;
   for (int i = 0; i < running.depth; ++i)
     if (running.slot[i] == &s) return true;
   return false;
+}
+
+// The unit's slot is held by this thread (asked from inside the unit's own
+// sink).  Stable while it is true: nobody else can change that slot.
+bool in_own_sink(int32_t unit) {
+  if (running.depth == 0) return false;
+  const unit_slot* s = find(unit);
+  return s && held_here(*s);
 }
 
 struct in_sink {
@@ -234,11 +250,11 @@ int32_t close_stream(const binding& b) {
 // that the unit held is closed.  Returns 0, EMFILE when no slot is free, or
 // EDEADLK when asked from inside the unit's own sink.
 int32_t bind(int32_t unit, const binding& b) {
+  if (in_own_sink(unit)) return EDEADLK;
   binding old;
   {
     std::lock_guard<std::mutex> hold(table_lock);
     unit_slot* s = find(unit);
-    if (s && held_here(*s)) return EDEADLK;
     if (s) {
       std::lock_guard<std::mutex> slot_hold(s->m);
       old = s->b;
@@ -254,10 +270,10 @@ int32_t bind(int32_t unit, const binding& b) {
 
 // Forgets a unit: 0, or EDEADLK from inside its own sink.
 int32_t unbind(int32_t unit) {
+  if (in_own_sink(unit)) return EDEADLK;
   std::lock_guard<std::mutex> hold(table_lock);
   unit_slot* s = find(unit);
   if (!s) return 0;
-  if (held_here(*s)) return EDEADLK;
   int32_t error = 0;
   release(*s, error);
   return 0;
@@ -340,6 +356,11 @@ int32_t unit_error(int32_t unit) {
 
 bool sink_running() { return running.depth > 0; }
 
+std::mutex& unit_turn(int32_t unit) {
+  unit_slot* s = find(unit);
+  return s ? s->turn : std_err.turn;
+}
+
 int32_t open_unit(const char* name, int32_t& status) {
   // The slot is found before the file is opened, so that a full table
   // leaves an existing file of that name as it is.
@@ -364,11 +385,11 @@ int32_t open_unit(const char* name, int32_t& status) {
 int32_t close_unit(int32_t unit) {
   binding b;
   int32_t error = 0;
+  if (in_own_sink(unit)) return EDEADLK;
   {
     std::lock_guard<std::mutex> hold(table_lock);
     unit_slot* s = find(unit);
     if (!s) return EBADF;
-    if (held_here(*s)) return EDEADLK;
     b = release(*s, error);
     // Captures holding the unit: what lies beneath them is closed now, with
     // the first error of the unit (the one furthest down), and they own
@@ -443,9 +464,9 @@ void unit_capture::collect(void* self, const char* line, std::size_t n) {
 
 unit_capture::unit_capture(int32_t unit) : unit_(unit) {
   if (unit == free_slot) throw std::invalid_argument("tably: unit_capture of the free-slot marker");
+  if (in_own_sink(unit)) return;  // made inside the unit's own sink: inert
   std::lock_guard<std::mutex> hold(table_lock);
   unit_slot* s = find(unit);
-  if (s && held_here(*s)) return;  // made inside the unit's own sink: inert
   if (s) {
     std::lock_guard<std::mutex> slot_hold(s->m);
     prev_ = previous{s->b.fp, s->b.sink, s->b.user, s->b.owned, true, s->error};

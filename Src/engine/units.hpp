@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "tably/tably.hpp"
 
@@ -12,6 +13,13 @@ namespace tably_d_m {
 // EMFILE when no unit slot is free, EDEADLK from inside the unit's own sink
 // (the unit's binding is then unchanged).
 int32_t bind_unit_sink(int32_t unit, line_sink sink, void* user);
+
+// The lock that a call of the binding holds on a unit for the whole call,
+// so that the lines of calls that share the unit are never interleaved: the
+// unit's own, or unit 0's for a unit that names no open stream (its lines go
+// there).  Never destroyed.  A unit attached or closed while a call runs
+// may change which lock its lines follow.
+std::mutex& unit_turn(int32_t unit);
 
 // True while this thread runs a line sink: tably(), dtably() and the
 // binding's set-up and file operations are then refused.
