@@ -124,7 +124,7 @@ TABLY_API void close_dtably_files(dtably_ty *s);
 
 /* The stop after a fatal message (or an input error under the default
  * thresholds).  When the message is complete, everything is written and
- * every unit flushed, the bridge's lock is released, and the stop handler is
+ * every unit flushed, the call's locks are released, and the stop handler is
  * called with the message's levels and error index (an input error: 4, 8, 0)
  * and the record's name without trailing blanks.  The default handler ends
  * the process with exit status 0, so atexit handlers run and may still call
@@ -144,10 +144,11 @@ TABLY_API void dtably_exit_with_failure(int stop_level, int print_level, int err
 
 /* Hands every line written to `unit` (0 and 6 included) to sink, once,
  * whole, without its line end, in the order written, one line at a time.
- * The sink runs inside dtably(), under the bridge's lock: it must not call
- * dtably() or the set-up and file operations.  A NULL sink detaches the
- * unit.  Returns 0, or -1 when no unit slot is free (or the unit is
- * INT32_MIN). */
+ * The sink runs inside dtably(), which holds the locks of what the call
+ * uses: dtably(), the set-up and file operations called from it return at
+ * once, and so does anything that would change the sink's own unit
+ * (dtably_unit_error answers).  A NULL sink detaches the unit.  Returns 0,
+ * or -1 when no unit slot is free (or the unit is INT32_MIN). */
 TABLY_API int dtably_attach_sink(int unit, void (*sink)(void *user, const char *line, size_t n),
                                  void *user);
 
