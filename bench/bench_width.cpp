@@ -24,6 +24,11 @@ using namespace tably_d_m;
 // and CJK words (three bytes, two columns).
 const std::string ascii_text = "Line breaking counts the columns of each word here, then breaks.";
 const std::string utf8_text = "Größe °C µs Δt Ω: 名前 値 テスト データ, naïve café crème brûlée à la fin";
+// Texts of one kind each: a few symbols, accented Latin, CJK (56 characters,
+// 96 columns).
+const std::string symbols_text = "Temperature T = 293.15 °C, step Δt = 0.5 µs, resistance 12 Ω ok";
+const std::string latin_text = "Größe für naïve Kräfte über Äpfel: élan, façade, crème, brûlée.";
+const std::string cjk_text = "名前 値 テスト データ 名前 値 テスト データ 名前 値 テスト データ 名前 値 テスト データ 名前 値";
 const std::string ascii_heading = "$H|6RStep|10RT (oC)|10RDt (us)|8Rname|";
 const std::string utf8_heading = "$H|6RStep|10RT (°C)|10RΔt (µs)|8R名前|";
 const std::string ascii_row = "     1      20.5      0.25       7";
@@ -77,6 +82,9 @@ void width_only(benchmark::State& state, const std::string& text) {
 
 BENCHMARK_CAPTURE(text_lines, ascii, ascii_text);
 BENCHMARK_CAPTURE(text_lines, utf8, utf8_text);
+BENCHMARK_CAPTURE(text_lines, symbols, symbols_text);
+BENCHMARK_CAPTURE(text_lines, latin, latin_text);
+BENCHMARK_CAPTURE(text_lines, cjk, cjk_text);
 BENCHMARK_CAPTURE(table, ascii, ascii_heading, ascii_row);
 BENCHMARK_CAPTURE(table, utf8, utf8_heading, utf8_row);
 BENCHMARK_CAPTURE(vector, ascii, ascii_vector);
@@ -101,9 +109,10 @@ class ratios : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\nUTF-8 against ASCII of as many characters:\n");
     for (const auto& [name, t] : times_) {
-      const auto a = t.find("ascii"), u = t.find("utf8");
-      if (a != t.end() && u != t.end() && a->second > 0)
-        std::printf("  %-12s %.2f\n", name.c_str(), u->second / a->second);
+      const auto a = t.find("ascii");
+      if (a == t.end() || a->second <= 0) continue;
+      for (const auto& [kind, time] : t)
+        if (kind != "ascii") std::printf("  %-12s %-8s %.2f\n", name.c_str(), kind.c_str(), time / a->second);
     }
   }
 

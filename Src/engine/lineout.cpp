@@ -109,6 +109,12 @@ void bufout(ctx& c) {
 // last blank that starts at columns len / 2 + 1 to len + 1, and the whole
 // characters that end by column len (the zero-width ones after them
 // included).  Compiled on its own, as fit_line is.
+// A character that is not ASCII, decoded apart from the walk that needs it
+// (inlined there, its bytes are spilled and read back wider).
+[[gnu::noinline]] static utf8::character char_outside_ascii(const char* s, std::size_t n, std::size_t i) {
+  return utf8::char_at(s, n, i);
+}
+
 struct line_walk {
   utf8::span blank{}, hard{};
   bool found = false;
@@ -125,9 +131,9 @@ struct line_walk {
       ++i;
       ++col;
     } else {
-      const utf8::character ch = utf8::char_at(s, n, i);
-      col += ch.width;
-      i += static_cast<std::size_t>(ch.len);
+      const utf8::character ch = char_outside_ascii(s, n, i);
+      col += ch.width();
+      i += static_cast<std::size_t>(ch.len());
     }
     if (col <= len) r.hard = {i, col};
   }

@@ -293,7 +293,7 @@ void bufout_table(ctx& c) {
   if (!one_byte_a_column) {
     cut = utf8::columns(held(w), brk);
     if (cut.cols <= lab && cut.bytes < static_cast<std::size_t>(w.nbuf))
-      cut = utf8::columns(held(w), cut.cols + utf8::char_at(held(w), cut.bytes).width);
+      cut = utf8::columns(held(w), cut.cols + utf8::char_at(held(w), cut.bytes).width());
   }
   if (cut.cols < brk) {
     char line[filled_room];

@@ -22,7 +22,7 @@ constexpr char_span char_holding(std::string_view s, std::size_t p) {
   for (std::size_t k = 0; k <= 3 && k <= p; ++k) {
     const std::size_t st = p - k;
     if (is_continuation(s[st])) continue;
-    const auto n = static_cast<std::size_t>(char_at(s, st).len);
+    const auto n = static_cast<std::size_t>(char_at(s, st).len());
     return n > k ? char_span{st, n} : char_span{p, 1};
   }
   return {p, 1};
@@ -60,7 +60,7 @@ constexpr span line_end(std::string_view s, int32_t cols) {
   span p = columns(s, cols);
   if (p.bytes == 0 && !s.empty()) {
     const character ch = char_at(s, 0);
-    p = columns(s, ch.width);
+    p = columns(s, ch.width());
   }
   return p;
 }

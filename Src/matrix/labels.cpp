@@ -37,8 +37,8 @@ bool label_text(const detail::reader& rd, int32_t from, int32_t count, utf8::spa
   for (int32_t k = 0; k < count; ++k) {
     if (t.bytes >= avail) return false;
     const utf8::character ch = utf8::char_at(s, avail, t.bytes);
-    t.bytes += static_cast<std::size_t>(ch.len);
-    t.cols += ch.width;
+    t.bytes += static_cast<std::size_t>(ch.len());
+    t.cols += ch.width();
   }
   return true;
 }

@@ -61,11 +61,18 @@ constexpr int32_t code_point_width(uint32_t cp) {
   return static_cast<int32_t>((width_bits[block][lo >> 5] >> ((lo & 31) * 2)) & 3);
 }
 
-// One character of a text: its length in bytes and its display width.
+// One character of a text: its length in bytes, its display width and
+// whether it is a well-formed sequence (ASCII included).  Packed into one
+// integer: a structure of separate fields is returned through memory by
+// GCC, and read back wider than it was written, a stall on every character.
 struct character {
-  int32_t len = 1;
-  int32_t width = 1;
-  bool valid = true;  // a well-formed sequence (ASCII included)
+  uint32_t bits = 1 | 1 << 4 | 1 << 6;
+  constexpr character() = default;
+  constexpr character(int32_t len, int32_t width, bool valid)
+      : bits(static_cast<uint32_t>(len) | static_cast<uint32_t>(width) << 4 | (valid ? 1u : 0u) << 6) {}
+  constexpr int32_t len() const { return static_cast<int32_t>(bits & 0xF); }
+  constexpr int32_t width() const { return static_cast<int32_t>(bits >> 4 & 3); }
+  constexpr bool valid() const { return (bits >> 6 & 1) != 0; }
 };
 
 // The character that starts at s[i] (i < n): a well-formed sequence that
@@ -108,7 +115,7 @@ constexpr character char_at(std::string_view s, std::size_t i) { return char_at(
 constexpr std::string_view sequence(std::string_view s) {
   if (s.empty() || static_cast<unsigned char>(s.data()[0]) < 0x80) return {};
   const character ch = char_at(s, 0);
-  return ch.valid ? s.substr(0, static_cast<std::size_t>(ch.len)) : std::string_view{};
+  return ch.valid() ? s.substr(0, static_cast<std::size_t>(ch.len())) : std::string_view{};
 }
 
 // The number of ASCII bytes that start the n bytes at s; at run time eight
@@ -140,8 +147,8 @@ constexpr int32_t width(const char* s, std::size_t n) {
       continue;
     }
     const character ch = char_at(s, n, i);
-    w += ch.width;
-    i += static_cast<std::size_t>(ch.len);
+    w += ch.width();
+    i += static_cast<std::size_t>(ch.len());
   }
   return w;
 }
@@ -166,9 +173,9 @@ constexpr span fit(const char* s, std::size_t n, int32_t cols, std::size_t room)
       continue;
     }
     const character ch = char_at(s, n, p.bytes);
-    if (p.cols + ch.width > cols || p.bytes + static_cast<std::size_t>(ch.len) > room) break;
-    p.bytes += static_cast<std::size_t>(ch.len);
-    p.cols += ch.width;
+    if (p.cols + ch.width() > cols || p.bytes + static_cast<std::size_t>(ch.len()) > room) break;
+    p.bytes += static_cast<std::size_t>(ch.len());
+    p.cols += ch.width();
   }
   return p;
 }
@@ -178,8 +185,8 @@ constexpr span first_chars(const char* s, std::size_t n, int32_t count) {
   span p;
   for (int32_t k = 0; k < count && p.bytes < n; ++k) {
     const character ch = char_at(s, n, p.bytes);
-    p.bytes += static_cast<std::size_t>(ch.len);
-    p.cols += ch.width;
+    p.bytes += static_cast<std::size_t>(ch.len());
+    p.cols += ch.width();
   }
   return p;
 }
@@ -190,8 +197,8 @@ constexpr bool ends_wide(const char* s, std::size_t n) {
   int32_t last = 0;
   for (std::size_t i = 0; i < n;) {
     const character ch = char_at(s, n, i);
-    if (ch.width != 0) last = ch.width;
-    i += static_cast<std::size_t>(ch.len);
+    if (ch.width() != 0) last = ch.width();
+    i += static_cast<std::size_t>(ch.len());
   }
   return last == 2;
 }
