@@ -159,10 +159,10 @@ std::string output_of(writer w) {
   char* p = nullptr;
   std::size_t n = 0;
   std::FILE* f = open_memstream(&p, &n);
-  attach_unit(6, f);
+  (void)attach_unit(6, f);
   w();
   std::fflush(f);
-  attach_unit(6, devnull());
+  (void)attach_unit(6, devnull());
   std::fclose(f);
   std::string s(p, n);
   std::free(p);
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
       break;
     }
   benchmark::Initialize(&argc, argv);
-  attach_unit(6, devnull());
+  (void)attach_unit(6, devnull());
   // The data are made first, so that an instruction profile of a writer
   // (valgrind --tool=callgrind --toggle-collect='*row_major_a*' ... --check-only)
   // counts the printing alone.

@@ -507,10 +507,10 @@ std::string output_of(writer w) {
   char* p = nullptr;
   std::size_t n = 0;
   std::FILE* f = open_memstream(&p, &n);
-  attach_unit(6, f);
+  (void)attach_unit(6, f);
   w(f);
   std::fflush(f);
-  attach_unit(6, devnull());
+  (void)attach_unit(6, devnull());
   std::fclose(f);
   std::string s(p, n);
   std::free(p);
@@ -626,7 +626,7 @@ int main(int argc, char** argv) {
   const bool check_only = take_option(argc, argv, "--check-only", nullptr);
   const bool profiling = take_option(argc, argv, "--profile", &profile_what);
   benchmark::Initialize(&argc, argv);
-  attach_unit(6, devnull());
+  (void)attach_unit(6, devnull());
   const auto all = cases();
   if (profiling) return profile(all, profile_what);
 

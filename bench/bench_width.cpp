@@ -39,7 +39,7 @@ const std::string utf8_vector = "Werte von µ:$W";
 std::FILE* null_stream() {
   static std::FILE* f = [] {
     std::FILE* s = std::fopen("/dev/null", "w");
-    attach_unit(6, s);
+    (void)attach_unit(6, s);
     return s;
   }();
   return f;

@@ -103,8 +103,8 @@ struct checked_units {
     fout = fopencookie(&out, "w", io);
     ferr = fopencookie(&err, "w", io);
     if (!fout || !ferr) std::abort();
-    tably_d_m::attach_unit(6, fout);
-    tably_d_m::attach_unit(0, ferr);
+    (void)tably_d_m::attach_unit(6, fout);
+    (void)tably_d_m::attach_unit(0, ferr);
   }
 
   void verdict() {

@@ -74,7 +74,7 @@ inline outcome run_failing(long k, const std::function<void()>& workload,
       heap::fail_countdown.store(0);
       const std::string m = "#tt::faults an exception left the workload";
       tably_d_m::write_line(6, m.data(), m.size());
-      tably_d_m::flush_all_units();
+      (void)tably_d_m::flush_all_units();
       _exit(78);
     }
     heap::fail_countdown.store(0);

@@ -241,7 +241,7 @@ capture::~capture() {
 
 void capture::add_unit(int unit) {
   std::FILE* f = std::tmpfile();
-  attach_unit(unit, f);
+  EXPECT_EQ(attach_unit(unit, f), 0);
   slots_.push_back({unit, f});
 }
 
@@ -257,7 +257,7 @@ std::vector<std::string> capture::err_lines() { return unit_lines(0); }
 null_units::null_units(std::initializer_list<int32_t> units)
     : f_(std::fopen("/dev/null", "w")), units_(units) {
   EXPECT_NE(f_, nullptr);
-  for (int32_t u : units_) attach_unit(u, f_);
+  for (int32_t u : units_) EXPECT_EQ(attach_unit(u, f_), 0);
 }
 
 null_units::~null_units() {
@@ -276,10 +276,10 @@ child_result run_in_child(const std::function<void()>& fn) {
     in_test = false;  // the child may end the process: that is what it is for
     close(fds[0]);
     std::FILE* f = fdopen(fds[1], "w");
-    attach_unit(6, f);
-    attach_unit(0, f);
+    (void)attach_unit(6, f);
+    (void)attach_unit(0, f);
     fn();
-    flush_all_units();
+    (void)flush_all_units();
     std::fflush(f);
     _exit(77);
   }

@@ -27,7 +27,7 @@ void count(void* user, const char*, std::size_t) { static_cast<counted*>(user)->
 TEST(BindingRepairThreads, ConcurrentFirstCallsGetDistinctSlots) {
   allocate_dtably_interface(nthreads * rounds, 1);
   counted out;
-  tably_d_m::attach_unit_sink(6, count, &out);
+  ASSERT_EQ(tably_d_m::attach_unit_sink(6, count, &out), 0);
   std::set<int32_t> slots;
   for (int round = 0; round < rounds; ++round) {
     std::vector<dtably_ty> e(nthreads);

@@ -77,7 +77,7 @@ class comparison {
  public:
   comparison() {
     sink_ = std::fopen("/dev/null", "w");
-    for (const int32_t u : {0, 6, out_unit}) attach_unit(u, sink_);
+    for (const int32_t u : {0, 6, out_unit}) EXPECT_EQ(attach_unit(u, sink_), 0);
   }
   ~comparison() {
     for (const int32_t u : {0, 6, out_unit, err_unit}) detach_unit(u);
@@ -94,7 +94,7 @@ class comparison {
     char* buf = nullptr;
     std::size_t len = 0;
     std::FILE* f = open_memstream(&buf, &len);
-    attach_unit(err_unit, f);
+    EXPECT_EQ(attach_unit(err_unit, f), 0);
     tably_ty e;
     e.line_len = rc.line_len;
     e.fpprec = rc.fpprec;
@@ -106,7 +106,7 @@ class comparison {
     e.munit = out_unit;
     e.eunit = err_unit;
     const call_ended run = run_call(e, text, data_.d);
-    flush_unit(err_unit);
+    (void)flush_unit(err_unit);
     detach_unit(err_unit);
     std::fclose(f);
     const std::string detail = run.ierr ? detail_of(std::string_view(buf, len)) : std::string{};

@@ -218,8 +218,8 @@ TEST(Units, FreshUnitsAreDistinct) {
   EXPECT_NE(ua, ub);
   EXPECT_NE(ua, 0);
   EXPECT_NE(ub, 6);
-  close_unit(ua);
-  close_unit(ub);
+  EXPECT_EQ(close_unit(ua), 0);
+  EXPECT_EQ(close_unit(ub), 0);
 }
 
 }  // namespace

@@ -368,7 +368,7 @@ TEST(Faults, AStreamWhoseKthWriteFailsIsReportedByUnitErrorAndClose) {
   for (int k = 1; k <= nlines; ++k) {
     SCOPED_TRACE("write " + std::to_string(k) + " failing");
     tt::faults::failing_stream s(k, EIO);
-    ASSERT_TRUE(attach_unit(4501, s.stream()));
+    ASSERT_EQ(attach_unit(4501, s.stream()), 0);
     tably_ty e;
     e.munit = 4501;
     lines want;
@@ -386,18 +386,18 @@ TEST(Faults, AStreamWhoseKthWriteFailsIsReportedByUnitErrorAndClose) {
 TEST(Faults, AFlushThatFailsIsReportedAndTheCBindingReportsTheClose) {
   {
     tt::faults::failing_stream s(1, ENOSPC, false);  // fully buffered: the flush writes
-    ASSERT_TRUE(attach_unit(4502, s.stream()));
+    ASSERT_EQ(attach_unit(4502, s.stream()), 0);
     tably_ty e;
     e.munit = 4502;
     tably(e, "kept in the buffer");
     EXPECT_EQ(unit_error(4502), 0);
-    flush_unit(4502);
+    EXPECT_EQ(flush_unit(4502), ENOSPC);
     EXPECT_EQ(unit_error(4502), ENOSPC);
     EXPECT_EQ(close_unit(4502), ENOSPC);
   }
   const auto r = tt::run_in_child([] {
     tt::faults::failing_stream s(2, EIO);
-    attach_unit(4503, s.stream());
+    (void)attach_unit(4503, s.stream());
     dtably_ty e = tb::record();
     e.munit = 4503;
     dtably(&e, "one$Ntwo$Nthree", 0);

@@ -50,9 +50,9 @@ void print_everything(tably_ty& e) {
 TEST(Sinks, ASinkGetsExactlyTheLinesAFileGets) {
   tt::capture cap;
   std::FILE* f = std::tmpfile();
-  ASSERT_TRUE(attach_unit(7001, f));
+  ASSERT_EQ(attach_unit(7001, f), 0);
   collected c;
-  attach_unit_sink(7002, collect, &c);
+  ASSERT_EQ(attach_unit_sink(7002, collect, &c), 0);
   for (int32_t unit : {7001, 7002}) {
     tably_ty e;
     e.line_len = 40;
@@ -76,9 +76,9 @@ TEST(Sinks, ASinkGetsExactlyTheLinesAFileGets) {
 // streams.
 TEST(Sinks, DetachForgetsASinkAndRestoresTheStandardStreams) {
   collected out, err, other;
-  attach_unit_sink(6, collect, &out);
-  attach_unit_sink(0, collect, &err);
-  attach_unit_sink(7003, collect, &other);
+  ASSERT_EQ(attach_unit_sink(6, collect, &out), 0);
+  ASSERT_EQ(attach_unit_sink(0, collect, &err), 0);
+  ASSERT_EQ(attach_unit_sink(7003, collect, &other), 0);
   tably_ty e;
   e.eunit = 0;
   e.lstop = 9;
@@ -98,10 +98,10 @@ TEST(Sinks, DetachForgetsASinkAndRestoresTheStandardStreams) {
   EXPECT_EQ(unit_stream(0), stderr);
 }
 
-TEST(Sinks, CSinksAreRefusedOnlyForTheFreeSlotMarker) {
+TEST(Sinks, CSinksAreRefusedOnlyForTheMostNegativeInt) {
   collected c;
   EXPECT_EQ(dtably_attach_sink(7004, collect, &c), 0);
-  EXPECT_EQ(dtably_attach_sink(INT_MIN, collect, &c), -1);
+  EXPECT_EQ(dtably_attach_sink(INT_MIN, collect, &c), EINVAL);
   put(7004, "through C");
   EXPECT_EQ(c.lines, std::vector<std::string>{"through C"});
   EXPECT_EQ(dtably_attach_sink(7004, nullptr, nullptr), 0);  // detaches
@@ -125,7 +125,7 @@ TEST(Capture, CollectsLinesEachFollowedByANewline) {
 TEST(Capture, RestoresThePreviousBinding) {
   tt::capture cap;
   std::FILE* f = std::tmpfile();
-  ASSERT_TRUE(attach_unit(7010, f));
+  ASSERT_EQ(attach_unit(7010, f), 0);
   put(7010, "before");
   {
     unit_capture outer(7010);
@@ -208,7 +208,7 @@ TEST(Capture, CloseUnitDuringACaptureClosesTheFileOnceWithItsError) {
   const int32_t full = open_unit("/dev/full", status);
   ASSERT_NE(full, 0) << status;
   put(full, "cannot be written");
-  flush_unit(full);
+  EXPECT_EQ(flush_unit(full), ENOSPC);
   ASSERT_EQ(unit_error(full), ENOSPC);
   {
     unit_capture outer(full), inner(full);
@@ -262,10 +262,10 @@ void ask_from_inside(void* user, const char* line, std::size_t n) {
   answer(unit_stream(s->other) == s->other_stream ? "the other stream" : "the other stream lost");
   answer("error " + std::to_string(unit_error(s->self)));
   std::FILE* f = std::tmpfile();
-  answer(attach_unit(s->self, f) ? "attached" : "attach refused");
-  answer(attach_unit(s->self, nullptr) ? "detached" : "detach refused");
-  attach_unit_sink(
-      s->self, [](void*, const char*, std::size_t) {}, nullptr);
+  answer("attach " + std::to_string(attach_unit(s->self, f)));
+  answer("detach " + std::to_string(attach_unit(s->self, nullptr)));
+  answer("sink " + std::to_string(attach_unit_sink(
+                       s->self, [](void*, const char*, std::size_t) {}, nullptr)));
   detach_unit(s->self);
   answer("close " + std::to_string(close_unit(s->self)));
   {
@@ -278,8 +278,8 @@ void ask_from_inside(void* user, const char* line, std::size_t n) {
   tably(e, "by tably$N");
   dtably(s->rec, "by dtably$N", 0);
   put(s->other, "elsewhere");
-  flush_unit(s->self);
-  flush_all_units();
+  answer("flush " + std::to_string(flush_unit(s->self)));
+  (void)flush_all_units();
   std::fclose(f);
 }
 
@@ -293,8 +293,8 @@ TEST(Sinks, FromInsideItsSinkNothingWaitsForItself) {
     s.other = 7021;
     s.other_stream = std::tmpfile();
     s.rec = &rec;
-    attach_unit(7021, s.other_stream);
-    attach_unit_sink(7020, ask_from_inside, &s);
+    (void)attach_unit(7021, s.other_stream);
+    (void)attach_unit_sink(7020, ask_from_inside, &s);
     put(7020, "first");
     put(7020, "second");  // the sink is still in place
     detach_unit(7020);
@@ -305,10 +305,12 @@ TEST(Sinks, FromInsideItsSinkNothingWaitsForItself) {
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 77);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"to itself", "no stream", "the other stream",
-                                               "error 0", "attach refused", "detach refused",
-                                               "close " + std::to_string(EDEADLK), "captured []",
-                                               "sink: first", "sink: second", "other: elsewhere"}));
+  const std::string deadlk = std::to_string(EDEADLK);
+  EXPECT_EQ(r.lines,
+            (std::vector<std::string>{"to itself", "no stream", "the other stream", "error 0",
+                                      "attach " + deadlk, "detach " + deadlk, "sink " + deadlk,
+                                      "close " + deadlk, "captured []", "flush 0", "sink: first",
+                                      "sink: second", "other: elsewhere"}));
 }
 
 // A C sink running inside dtably() (under the bridge's lock) asks its unit's
@@ -350,11 +352,12 @@ TEST(Sinks, ACSinkInsideDtablyGetsItsAnswersAndNothingWaits) {
              static_cast<int>(s.fresh.cinit));
     dtably(&rec, "three", 0);  // the interface and the sink are as they were
     tb::note("sink calls %d", s.calls);
-    dtably_attach_sink(7030, nullptr, nullptr);
+    (void)dtably_attach_sink(7030, nullptr, nullptr);
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 77);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{"sink calls 2, error 0, detach -1, fresh cinit 0",
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"sink calls 2, error 0, detach " +
+                                                   std::to_string(EDEADLK) + ", fresh cinit 0",
                                                "sink calls 3"}));
 }
 

@@ -15,9 +15,9 @@ long lines = 0;
 void count_line(void*, const char*, std::size_t) { ++lines; }
 
 TEST(SinksAlloc, LinesToSinksAllocateNothing) {
-  attach_unit_sink(6, count_line, nullptr);
-  attach_unit_sink(0, count_line, nullptr);
-  attach_unit_sink(7200, count_line, nullptr);
+  ASSERT_EQ(attach_unit_sink(6, count_line, nullptr), 0);
+  ASSERT_EQ(attach_unit_sink(0, count_line, nullptr), 0);
+  ASSERT_EQ(attach_unit_sink(7200, count_line, nullptr), 0);
   const double r[] = {1.25, -3.5, 1e-7};
   tably_ty to_sink, to_nothing, to_six;
   to_sink.munit = to_sink.eunit = 7200;

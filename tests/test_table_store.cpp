@@ -159,7 +159,7 @@ TEST(TableStore, AllStoresInUseIsReported) {
   auto r = tt::run_in_child([] {
     std::FILE* out = unit_stream(6);
     std::FILE* null = std::fopen("/dev/null", "w");
-    attach_unit(6, null);
+    (void)attach_unit(6, null);
     std::vector<tably_ty> tables(max_stores + 1, tt::record_with(at40));
     std::size_t n = 0;
     while (n < tables.size()) {
@@ -167,7 +167,7 @@ TEST(TableStore, AllStoresInUseIsReported) {
       if (tables[n].sunit == 0) break;
       ++n;
     }
-    attach_unit(6, out);
+    (void)attach_unit(6, out);
     std::fprintf(out, "%zu tables open\n", n);
     tably_ty last = tt::record_with(at40);
     tably(last, heading);  // reported: no store to be had

@@ -1,5 +1,6 @@
-// The units table: units that share a home slot, the free-slot marker, a
-// full table, and the error code of a unit's first failed write.
+// The units table: units that share a home slot, the most negative integer
+// (no unit), a full table, the error codes the operations return, and the
+// error code of a unit's first failed write.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -37,11 +38,11 @@ TEST(Units, UnitsSharingAHomeSlotKeepTheirOwnStreams) {
   std::FILE* f[5];
   for (int i = 0; i < 5; ++i) {
     f[i] = s.add();
-    ASSERT_TRUE(attach_unit(units[i], f[i]));
+    ASSERT_EQ(attach_unit(units[i], f[i]), 0);
   }
   detach_unit(1256);
   for (int i = 0; i < 5; ++i) put(units[i], "to " + std::to_string(units[i]));
-  ASSERT_TRUE(attach_unit(1256, f[1]));  // back, in whatever slot is free
+  ASSERT_EQ(attach_unit(1256, f[1]), 0);  // back, in whatever slot is free
   put(1256, "again");
   EXPECT_EQ(tt::read_lines(f[0]), std::vector<std::string>{"to 1000"});
   EXPECT_EQ(tt::read_lines(f[1]), std::vector<std::string>{"again"});
@@ -52,14 +53,22 @@ TEST(Units, UnitsSharingAHomeSlotKeepTheirOwnStreams) {
   for (int32_t u : units) detach_unit(u);
 }
 
-// The most negative integer marks a free slot: attaching it would hand the
-// stream to the next unit opened.
-TEST(Units, TheFreeSlotMarkerIsRefused) {
+// The most negative integer is no unit (the table marks its free slots
+// with it): attaching it would hand the stream to the next unit opened.
+// Every way of binding it is refused with EINVAL.
+TEST(Units, TheMostNegativeIntegerIsRefusedWithEinval) {
   tt::capture cap;
   streams s;
   std::FILE* f = s.add();
-  EXPECT_FALSE(attach_unit(INT32_MIN, f));
-  EXPECT_THROW(attach_unit_sink(INT32_MIN, [](void*, const char*, std::size_t) {}, nullptr), std::invalid_argument);
+  EXPECT_EQ(attach_unit(INT32_MIN, f), EINVAL);
+  EXPECT_EQ(attach_unit(INT32_MIN, nullptr), EINVAL);
+  EXPECT_EQ(attach_unit_sink(
+                INT32_MIN, [](void*, const char*, std::size_t) {}, nullptr),
+            EINVAL);
+  EXPECT_EQ(dtably_attach_sink(
+                INT32_MIN, [](void*, const char*, std::size_t) {}, nullptr),
+            EINVAL);
+  EXPECT_THROW(unit_capture c(INT32_MIN), std::invalid_argument);
   const std::string path = tb::scratch_dir() + "/after_marker.txt";
   int32_t status = -1;
   const int32_t unit = open_unit(path.c_str(), status);
@@ -77,7 +86,7 @@ TEST(Units, TheFreeSlotMarkerIsRefused) {
 TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
   tt::capture cap;
   std::vector<int32_t> taken;
-  for (int32_t u = 20000; attach_unit(u, stdout); ++u) taken.push_back(u);
+  for (int32_t u = 20000; attach_unit(u, stdout) == 0; ++u) taken.push_back(u);
   EXPECT_EQ(taken.size(), 256u);
   const std::string path = tb::scratch_dir() + "/full_table.txt";
   {
@@ -89,9 +98,15 @@ TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
   EXPECT_EQ(open_unit(path.c_str(), status), 0);
   EXPECT_EQ(status, EMFILE);
   EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"before"});  // not emptied
-  EXPECT_FALSE(attach_unit(19999, stdout));
-  EXPECT_THROW(attach_unit_sink(19999, [](void*, const char*, std::size_t) {}, nullptr), std::length_error);
-  EXPECT_EQ(dtably_attach_sink(19999, [](void*, const char*, std::size_t) {}, nullptr), -1);
+  EXPECT_EQ(attach_unit(19999, stdout), EMFILE);
+  EXPECT_EQ(attach_unit_sink(
+                19999, [](void*, const char*, std::size_t) {}, nullptr),
+            EMFILE);
+  EXPECT_EQ(dtably_attach_sink(
+                19999, [](void*, const char*, std::size_t) {}, nullptr),
+            EMFILE);
+  EXPECT_THROW(unit_capture c(19999), std::length_error);
+  EXPECT_EQ(unit_stream(19999), nullptr);  // none of them bound it
 
   // Through the binding: report O2 with the status, then the program goes
   // on (with the handler returning) and the record's units are unchanged.
@@ -112,7 +127,7 @@ TEST(Units, AFullTableRefusesClearlyAndLosesNothing) {
   taken.pop_back();
   const int32_t unit = open_unit(path.c_str(), status);
   EXPECT_NE(unit, 0);
-  close_unit(unit);
+  EXPECT_EQ(close_unit(unit), 0);
   for (int32_t u : taken) detach_unit(u);
 }
 
@@ -126,7 +141,7 @@ TEST(Units, AttachingOverAnOpenedFileClosesIt) {
   ASSERT_NE(unit, 0);
   put(unit, "written before the attach");
   std::FILE* f = s.add();
-  ASSERT_TRUE(attach_unit(unit, f));
+  ASSERT_EQ(attach_unit(unit, f), 0);
   put(unit, "to the new stream");
   EXPECT_EQ(tb::file_lines(path), std::vector<std::string>{"written before the attach"});
   EXPECT_EQ(tt::read_lines(f), std::vector<std::string>{"to the new stream"});
@@ -146,7 +161,7 @@ TEST(UnitErrors, FullDiskIsReportedByUnitErrorAndClose) {
   tably_ty e;
   e.munit = unit;
   tably(e, "one line$N");
-  flush_unit(unit);
+  EXPECT_EQ(flush_unit(unit), ENOSPC);
   EXPECT_EQ(unit_error(unit), ENOSPC);
   tably(e, "another line$N");
   EXPECT_EQ(close_unit(unit), ENOSPC);
@@ -154,15 +169,41 @@ TEST(UnitErrors, FullDiskIsReportedByUnitErrorAndClose) {
 
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  ASSERT_TRUE(attach_unit(4321, full));
+  ASSERT_EQ(attach_unit(4321, full), 0);
   put(4321, "lost");
-  flush_unit(4321);
+  EXPECT_EQ(flush_unit(4321), ENOSPC);
   EXPECT_EQ(unit_error(4321), ENOSPC);
   std::FILE* ok = std::tmpfile();
-  ASSERT_TRUE(attach_unit(4321, ok));  // a new binding: no error yet
+  ASSERT_EQ(attach_unit(4321, ok), 0);  // a new binding: no error yet
   EXPECT_EQ(unit_error(4321), 0);
   detach_unit(4321);
   std::fclose(ok);
+  std::fclose(full);
+}
+
+// The flushes return their error: 0 for a sound stream, the errno of the
+// flush that failed (kept as the unit's error too); flush_all_units the
+// first that failed.  A flush with nothing pending succeeds.
+TEST(UnitErrors, FlushesReturnTheErrorOfTheFlushThatFailed) {
+  tt::capture cap;
+  streams s;
+  std::FILE* ok = s.add();
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  ASSERT_EQ(attach_unit(4331, ok), 0);
+  ASSERT_EQ(attach_unit(4332, full), 0);
+  put(4331, "to the sound stream");
+  EXPECT_EQ(flush_unit(4331), 0);
+  EXPECT_EQ(flush_unit(987655), 0);  // names nothing: unit 0's stream, sound
+  put(4332, "to the full disk");
+  EXPECT_EQ(flush_all_units(), ENOSPC);
+  EXPECT_EQ(unit_error(4332), ENOSPC);
+  EXPECT_EQ(flush_all_units(), 0);  // nothing left to write
+  EXPECT_EQ(flush_unit(4332), 0);
+  EXPECT_EQ(unit_error(4332), ENOSPC);  // the first error stays
+  EXPECT_EQ(tt::read_lines(ok), std::vector<std::string>{"to the sound stream"});
+  detach_unit(4331);
+  detach_unit(4332);
   std::fclose(full);
 }
 

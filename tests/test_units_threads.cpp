@@ -101,7 +101,7 @@ TEST(UnitsThreads, OpeningAndClosingWhileOthersPrint) {
         ASSERT_EQ(tb::file_lines(path), std::vector<std::string>{"round " + std::to_string(k)});
       } else {
         const int32_t u = 100 + 256 * (t + 1) + k % 4;  // the homes of the opened units
-        ASSERT_TRUE(attach_unit(u, mine));
+        ASSERT_EQ(attach_unit(u, mine), 0);
         put(u, "attached " + std::to_string(k));
         detach_unit(u);
       }
@@ -163,7 +163,7 @@ TEST(UnitsThreads, OneSinkFedByEightThreadsGetsOneLineAtATime) {
   constexpr int nthreads = 8;
   constexpr int per_thread = 5000;
   guarded_sink g;
-  attach_unit_sink(7100, guarded, &g);
+  ASSERT_EQ(attach_unit_sink(7100, guarded, &g), 0);
   in_threads(nthreads, [&](int t) {
     tably_ty e;
     e.munit = 7100;

@@ -89,7 +89,7 @@ units_to_flush units_of(const tably_ty& rec) {
 }
 
 void flush_each(const units_to_flush& f) {
-  for (int k = 0; k < f.n; ++k) tably_d_m::flush_unit(f.unit[k]);
+  for (int k = 0; k < f.n; ++k) (void)tably_d_m::flush_unit(f.unit[k]);  // kept as the unit's error
 }
 
 // The turns of a call's units (unit_turn), taken in the order of their

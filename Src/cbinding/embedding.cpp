@@ -34,7 +34,7 @@ extern "C" dtably_stop_handler dtably_set_stop_handler(dtably_stop_handler h) {
 
 extern "C" int dtably_attach_sink(int unit, void (*sink)(void* user, const char* line, size_t n),
                                   void* user) {
-  return tably_d_m::bind_unit_sink(unit, sink, user) == 0 ? 0 : -1;
+  return tably_d_m::attach_unit_sink(unit, sink, user);
 }
 
 extern "C" int dtably_unit_error(int unit) { return tably_d_m::unit_error(unit); }

@@ -63,7 +63,7 @@ void err_head(ctx& c) {
     std::memset(fin, '$', sizeof fin);
     std::memcpy(fin + 4, " Fatal error -- Program stopped. ", 33);
     write_line(e.eunit, fin, static_cast<std::size_t>(k));
-    flush_all_units();
+    (void)flush_all_units();  // a failed flush is kept as its unit's error
     stop_program(e);
   }
   if (k != 0) write_line(e.eunit, rule, static_cast<std::size_t>(k));

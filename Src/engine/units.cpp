@@ -170,12 +170,16 @@ void emit(unit_slot& s, const char* chars, std::size_t n) {
   if (!ok) note_error(s);
 }
 
-// Under the slot's lock.
-void flush_slot(unit_slot& s) {
-  if (std::FILE* f = stream_of(s)) {
-    errno = 0;
-    if (std::fflush(f) != 0) note_error(s);
-  }
+// Under the slot's lock.  Returns the errno of a failed flush (kept as the
+// unit's error if it is the first), else 0.
+int32_t flush_slot(unit_slot& s) {
+  std::FILE* f = stream_of(s);
+  if (!f) return 0;
+  errno = 0;
+  if (std::fflush(f) == 0) return 0;
+  const int32_t error = errno != 0 ? errno : EIO;
+  if (s.error == 0) s.error = error;
+  return error;
 }
 
 // ---- Under table_lock.
@@ -313,22 +317,16 @@ struct capture_chain {
   }
 };
 
-bool attach_unit(int32_t unit, std::FILE* stream) {
-  if (unit == free_slot) return false;
-  if (!stream) return unbind(unit) == 0;
-  return bind(unit, binding{stream, nullptr, nullptr, false}) == 0;
+int32_t attach_unit(int32_t unit, std::FILE* stream) {
+  if (unit == free_slot) return EINVAL;
+  if (!stream) return unbind(unit);
+  return bind(unit, binding{stream, nullptr, nullptr, false});
 }
 
-int32_t bind_unit_sink(int32_t unit, line_sink sink, void* user) {
+int32_t attach_unit_sink(int32_t unit, line_sink sink, void* user) {
   if (unit == free_slot) return EINVAL;
   if (!sink) return unbind(unit);
   return bind(unit, binding{nullptr, sink, user, false});
-}
-
-void attach_unit_sink(int32_t unit, line_sink sink, void* user) {
-  if (unit == free_slot) throw std::invalid_argument("tably: attach_unit_sink to the free-slot marker");
-  if (bind_unit_sink(unit, sink, user) == EMFILE)
-    throw std::length_error("tably: no free unit slot for attach_unit_sink");
 }
 
 void detach_unit(int32_t unit) { unbind(unit); }
@@ -400,32 +398,34 @@ int32_t close_unit(int32_t unit) {
   return error != 0 ? error : status;
 }
 
-void flush_unit(int32_t unit) {
+int32_t flush_unit(int32_t unit) {
   unit_slot* s = find(unit);
-  if (s && held_here(*s)) return;  // asked from inside its own sink
+  if (s && held_here(*s)) return 0;  // asked from inside its own sink, which has no stream
   if (s) {
     std::lock_guard<std::mutex> hold(s->m);
-    if (holds(*s, unit)) {
-      flush_slot(*s);
-      return;
-    }
+    if (holds(*s, unit)) return flush_slot(*s);
   }
-  if (held_here(std_err)) return;
+  if (held_here(std_err)) return 0;
   std::lock_guard<std::mutex> hold(std_err.m);  // where the unit's lines went
-  flush_slot(std_err);
+  return flush_slot(std_err);
 }
 
-void flush_all_units() {
+int32_t flush_all_units() {
+  int32_t first = 0;
+  auto keep = [&](int32_t error) {
+    if (first == 0) first = error;
+  };
   for (auto& s : table) {
     if (s.unit.load(std::memory_order_acquire) == free_slot || held_here(s)) continue;
     std::lock_guard<std::mutex> hold(s.m);
-    if (s.unit.load(std::memory_order_relaxed) != free_slot) flush_slot(s);
+    if (s.unit.load(std::memory_order_relaxed) != free_slot) keep(flush_slot(s));
   }
   for (unit_slot* s : {&std_out, &std_err}) {
     if (held_here(*s)) continue;
     std::lock_guard<std::mutex> hold(s->m);
-    flush_slot(*s);
+    keep(flush_slot(*s));
   }
+  return first;
 }
 
 void write_line(int32_t unit, const char* chars, std::size_t n) {

@@ -9,11 +9,6 @@
 
 namespace tably_d_m {
 
-// attach_unit_sink without exceptions: 0, EINVAL for the free-slot marker,
-// EMFILE when no unit slot is free, EDEADLK from inside the unit's own sink
-// (the unit's binding is then unchanged).
-int32_t bind_unit_sink(int32_t unit, line_sink sink, void* user);
-
 // The lock that a call of the binding holds on a unit for the whole call,
 // so that the lines of calls that share the unit are never interleaved: the
 // unit's own, or unit 0's for a unit that names no open stream (its lines go

@@ -147,8 +147,9 @@ TABLY_API void dtably_exit_with_failure(int stop_level, int print_level, int err
  * The sink runs inside dtably(), which holds the locks of what the call
  * uses: dtably(), the set-up and file operations called from it return at
  * once, and so does anything that would change the sink's own unit
- * (dtably_unit_error answers).  A NULL sink detaches the unit.  Returns 0,
- * or -1 when no unit slot is free (or the unit is INT32_MIN). */
+ * (dtably_unit_error answers).  A NULL sink detaches the unit.  Returns 0;
+ * EINVAL for the most negative int, which is no unit; EMFILE when no unit
+ * slot is free; EDEADLK from inside the unit's own sink. */
 TABLY_API int dtably_attach_sink(int unit, void (*sink)(void *user, const char *line, size_t n),
                                  void *user);
 

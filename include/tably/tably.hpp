@@ -362,14 +362,16 @@ TABLY_API void tably(tably_ty& e, tably_text text, const tably_data& data = {});
 // elsewhere.  Lines written to a unit that names no open stream go where
 // unit 0's lines go.  Besides units 0 and 6, 256 units can be in use at once
 // (files opened here, units attached to streams or sinks); every operation
-// below may run in any thread, also while other threads print.
+// below may run in any thread, also while other threads print.  Those that
+// do something and can fail return an errno value, 0 for success.
 //
 // Routes a unit to a caller's stream (never closed here); a null stream
-// detaches the unit.  False when the unit is the most negative 32-bit
-// integer (which marks a free slot), when no slot is free, or when asked
-// from inside the unit's own sink.  A file opened by open_unit that the unit
-// named is closed first.
-TABLY_API bool attach_unit(int32_t unit, std::FILE* stream);
+// detaches the unit.  Returns 0; EINVAL for the most negative 32-bit
+// integer, which is no unit; EMFILE when no slot is free; EDEADLK when asked
+// from inside the unit's own sink.  The unit's binding is unchanged unless
+// it returns 0.  A file opened by open_unit that the unit named is closed
+// first.
+[[nodiscard]] TABLY_API int32_t attach_unit(int32_t unit, std::FILE* stream);
 // Forgets a unit (never closes a stream); units 0 and 6 go back to
 // standard error and standard output.  Does nothing when asked from inside
 // the unit's own sink.
@@ -377,16 +379,20 @@ TABLY_API void detach_unit(int32_t unit);
 // Opens `name` for writing with REPLACE semantics (created, or emptied) as a
 // new unit, never 0 or 6.  Returns the unit, or 0 with `status` set (errno;
 // EMFILE when no unit is free, and then no file is touched).
-TABLY_API int32_t open_unit(const char* name, int32_t& status);
+[[nodiscard]] TABLY_API int32_t open_unit(const char* name, int32_t& status);
 // Releases a unit; a file opened by open_unit is closed, also while
 // captures hold the unit (they then collect no more and own nothing).
 // Returns the unit's first write error when there was one, else the status
 // of the close: EBADF for a unit that names nothing, EDEADLK (and nothing
 // is done) when asked from inside the unit's own sink.
-TABLY_API int32_t close_unit(int32_t unit);
+[[nodiscard]] TABLY_API int32_t close_unit(int32_t unit);
 TABLY_API std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr (also for a sink)
-TABLY_API void flush_unit(int32_t unit);
-TABLY_API void flush_all_units();
+// Flushes a unit's stream (for a unit that names nothing, unit 0's): 0, or
+// the errno of the flush that failed (also kept as the unit's error).  A
+// sink's unit has nothing to flush.
+[[nodiscard]] TABLY_API int32_t flush_unit(int32_t unit);
+// Flushes every unit: 0, or the errno of the first flush that failed.
+[[nodiscard]] TABLY_API int32_t flush_all_units();
 TABLY_API void write_line(int32_t unit, const char* chars, std::size_t n);
 
 // A line sink receives each line written to its unit once, whole, without
@@ -394,31 +400,30 @@ TABLY_API void write_line(int32_t unit, const char* chars, std::size_t n);
 // time.  It runs while the line is written (inside tably() or dtably()), so
 // it must not throw.  From inside a sink nothing waits for the sink itself:
 // the queries (unit_stream, unit_error) answer; attaching, detaching,
-// closing or capturing the sink's own unit does nothing (attach_unit says
-// false, close_unit EDEADLK, attach_unit_sink and detach_unit say nothing,
-// the capture collects nothing); tably(),
+// closing or capturing the sink's own unit does nothing (attach_unit,
+// attach_unit_sink and close_unit return EDEADLK, detach_unit does
+// nothing, the capture collects nothing); tably(),
 // dtably() and the binding's set-up and file operations return at once
 // without printing; a line written with write_line to a unit whose sink is
 // running goes to standard error.  A sink should not change the bindings of
 // other units either: a thread that changes the sink's own unit meanwhile
 // would wait for it.
 using line_sink = void (*)(void* user, const char* line, std::size_t n);
-// Routes a unit to a sink (a null sink detaches the unit).  Throws
-// std::invalid_argument for the free-slot marker (the most negative 32-bit
-// integer) and std::length_error when no unit slot is free; the unit's
-// binding is then unchanged.
-TABLY_API void attach_unit_sink(int32_t unit, line_sink sink, void* user);
+// Routes a unit to a sink (a null sink detaches the unit).  Returns 0,
+// EINVAL, EMFILE or EDEADLK as attach_unit does; never throws.
+[[nodiscard]] TABLY_API int32_t attach_unit_sink(int32_t unit, line_sink sink, void* user);
 
 // The error code (errno) of the unit's first failed write or flush since it
 // was attached or opened; 0 when there was none (or the unit is unknown).
-TABLY_API int32_t unit_error(int32_t unit);
+[[nodiscard]] TABLY_API int32_t unit_error(int32_t unit);
 
 // Collects a unit's lines while it lives, then gives the unit back the
 // binding it had (a file opened here stays open meanwhile).  Captures of one
 // unit may end in any order: every line goes to the innermost capture still
 // alive, and once all have ended the unit has the binding it had before the
 // first.  A line the text cannot take (memory ran out) goes where unit 0's
-// lines go.  Throws std::length_error when no unit slot is free.  Made inside
+// lines go.  Throws std::invalid_argument for the most negative 32-bit
+// integer and std::length_error when no unit slot is free.  Made inside
 // the unit's own sink, it collects nothing and changes nothing.  Read str()
 // from the thread that prints, or once the printing threads are done.
 class TABLY_API unit_capture {
