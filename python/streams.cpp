@@ -13,7 +13,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 #include <tably/tably.hpp>
 
@@ -72,31 +71,13 @@ void python_sink(void* user, const char* line, std::size_t n) {
   PyGILState_Release(gil);
 }
 
-// attach_unit_sink as an error code, whether it returns one or throws.
-template <class Sink>
-int32_t bind_sink(int32_t unit, Sink sink, void* user) {
-  using result = decltype(tably_d_m::attach_unit_sink(unit, sink, user));
-  if constexpr (std::is_void_v<result>) {
-    try {
-      tably_d_m::attach_unit_sink(unit, sink, user);
-      return 0;
-    } catch (const std::invalid_argument&) {
-      return EINVAL;
-    } catch (const std::length_error&) {
-      return EMFILE;
-    }
-  } else {
-    return tably_d_m::attach_unit_sink(unit, sink, user);
-  }
-}
-
 }  // namespace
 
 void attach_python_streams() {
   write_name = PyUnicode_InternFromString("write");
   if (!write_name) throw py::error_already_set();
   for (auto [unit, stream] : {std::pair{6, &out_stream}, std::pair{0, &err_stream}}) {
-    if (const int32_t err = bind_sink(unit, python_sink, stream))
+    if (const int32_t err = tably_d_m::attach_unit_sink(unit, python_sink, stream))
       throw std::runtime_error("tably: unit " + std::to_string(unit) + " cannot be attached: " + std::strerror(err));
   }
 }
