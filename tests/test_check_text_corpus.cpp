@@ -227,11 +227,14 @@ struct random_texts {
         "4RN|",   "CF|",    "10Lab|", "5Xab|",  "2Rabcd|", "6C$I|",  "8R$$|",  "|",      " ",      "ab",
         "x",      ".",      ",",      "-",      "1",      "9",      "R",      "C",      "L",      "O",
     };
-    constexpr std::size_t n = sizeof pieces / sizeof pieces[0];
-    std::string t;
-    if (below(4) == 0) t = below(2) ? "$H|" : "$N$H|";  // a heading
-    const std::size_t count = 1 + below(12);
-    for (std::size_t k = 0; k < count; ++k) t += pieces[below(n)];
+    return join(below(4) == 0 ? (below(2) ? "$H|" : "$N$H|") : "", pieces, 12);  // maybe a heading
+  }
+
+  // An opening, then 1 to `most` pieces picked at random.
+  template <std::size_t N>
+  std::string join(std::string t, const char* const (&pieces)[N], std::size_t most) {
+    const std::size_t count = 1 + below(most);
+    for (std::size_t k = 0; k < count; ++k) t += pieces[below(N)];
     return t;
   }
 
@@ -246,17 +249,8 @@ struct random_texts {
         "$B",    "$P",     "$5 ",     "$H",      "$C",      " ",      "ab",     "x",      "|",      "4RN|",
         "$M$O 2中文$O$O", "$M$O<2°C$O$O", "$M$O<9中$O$O", "$V",   "$W",     "$S",     "$X",     "$O",
     };
-    constexpr std::size_t n = sizeof pieces / sizeof pieces[0];
-    std::string t;
-    switch (below(6)) {
-      case 0: t = "$H|"; break;
-      case 1: t = "$H│"; break;
-      case 2: t = "中$H|"; break;
-      default: break;
-    }
-    const std::size_t count = 1 + below(10);
-    for (std::size_t k = 0; k < count; ++k) t += pieces[below(n)];
-    return t;
+    static const char* const openings[] = {"$H|", "$H│", "中$H|", "", "", ""};
+    return join(openings[below(6)], pieces, 10);
   }
 };
 

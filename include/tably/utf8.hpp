@@ -180,17 +180,6 @@ constexpr span fit(const char* s, std::size_t n, int32_t cols, std::size_t room)
   return p;
 }
 
-// The first `count` characters of s (fewer when s ends before).
-constexpr span first_chars(const char* s, std::size_t n, int32_t count) {
-  span p;
-  for (int32_t k = 0; k < count && p.bytes < n; ++k) {
-    const character ch = char_at(s, n, p.bytes);
-    p.bytes += static_cast<std::size_t>(ch.len());
-    p.cols += ch.width();
-  }
-  return p;
-}
-
 // Whether the last character of s that takes room is two columns wide (a
 // line length of 1 writes it as a line of its own).
 constexpr bool ends_wide(const char* s, std::size_t n) {
