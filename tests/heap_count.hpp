@@ -159,9 +159,13 @@ inline void* new_block(std::size_t n) {
 inline void* new_nothrow(std::size_t n) noexcept {
   return new_fails() ? nullptr : std::malloc(n ? n : 1);
 }
+// aligned_alloc wants a size that is a multiple of the alignment.
+inline void* aligned_block(std::size_t n, std::align_val_t a) noexcept {
+  const std::size_t al = static_cast<std::size_t>(a);
+  return new_fails() ? nullptr : std::aligned_alloc(al, n == 0 ? al : (n + al - 1) / al * al);
+}
 inline void* new_aligned(std::size_t n, std::align_val_t a) {
-  if (void* p = new_fails() ? nullptr : std::aligned_alloc(static_cast<std::size_t>(a), n ? n : 1))
-    return p;
+  if (void* p = aligned_block(n, a)) return p;
   throw std::bad_alloc();
 }
 }  // namespace tt::heap
@@ -180,6 +184,14 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
 }
 void* operator new(std::size_t n, std::align_val_t a) { return tt::heap::new_aligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return tt::heap::new_aligned(n, a); }
+// The aligned forms that do not throw: the sanitizer's own would not pair
+// with the free below.
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return tt::heap::aligned_block(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return tt::heap::aligned_block(n, a);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
