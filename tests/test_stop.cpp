@@ -157,7 +157,7 @@ void throw_stop(const stop_info& s) { throw thrown_stop{s.stop_level}; }
 // The binding's locks that a call of thread 0 on unit 6 takes are free (the
 // handler and later calls can take them).
 bool bridge_lock_is_free() {
-  for (std::mutex* m :
+  for (tably_d_m::word_lock* m :
        {&dtablycall_m::thread_lock(0), &dtablycall_m::u_lock, &tably_d_m::unit_turn(6)}) {
     if (!m->try_lock()) return false;
     m->unlock();

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "cbinding/dtablycall.hpp"
 #include "engine/engine.hpp"
@@ -92,42 +94,45 @@ void flush_each(const units_to_flush& f) {
   for (int k = 0; k < f.n; ++k) (void)tably_d_m::flush_unit(f.unit[k]);  // kept as the unit's error
 }
 
-// The turns of a call's units (unit_turn), taken in the order of their
-// addresses and released when the call ends.  A unit reached by $U in the
-// middle of a call is not among them: its lines take turns line by line.
+// The turns of a call's units (unit_turn): those of its output unit o, its
+// message unit m and, when `with_e`, its error unit e, each once, taken in
+// the order of their addresses and released when the call ends.  A unit
+// reached by $U in the middle of a call is not among them: its lines take
+// turns line by line.
 class unit_turns {
  public:
-  unit_turns(const int32_t* units, int n) {
-    m_[n_++] = &tably_d_m::unit_turn(units[0]);
-    for (int j = 1; j < n; ++j) {
-      if (units[j] == units[0] || (j == 2 && units[2] == units[1])) continue;  // named before
-      std::mutex* m = &tably_d_m::unit_turn(units[j]);
-      int k = n_;
-      while (k > 0 && std::less<>()(m, m_[k - 1])) --k;  // in address order
-      if (k > 0 && m_[k - 1] == m) continue;
-      for (int i = n_++; i > k; --i) m_[i] = m_[i - 1];
-      m_[k] = m;
-    }
-    for (int k = 0; k < n_; ++k) m_[k]->lock();
+  unit_turns(int32_t o, int32_t m, int32_t e, bool with_e) {
+    using tably_d_m::unit_turn;
+    word_lock* a = &unit_turn(o);
+    word_lock* b = m == o ? a : &unit_turn(m);
+    word_lock* c = !with_e || e == m ? b : e == o ? a : &unit_turn(e);
+    const std::less<> before;
+    if (before(b, a)) std::swap(a, b);
+    if (before(c, b)) std::swap(b, c);
+    if (before(b, a)) std::swap(a, b);
+    t_[0] = a;
+    if (b != a) t_[n_++] = b;
+    if (c != b) t_[n_++] = c;
+    for (int k = 0; k < n_; ++k) t_[k]->lock();
   }
   ~unit_turns() {
-    for (int k = n_; k-- > 0;) m_[k]->unlock();
+    for (int k = n_; k-- > 0;) t_[k]->unlock();
   }
   unit_turns(const unit_turns&) = delete;
   unit_turns& operator=(const unit_turns&) = delete;
 
  private:
-  std::mutex* m_[3] = {};
-  int n_ = 0;
+  using word_lock = tably_d_m::word_lock;
+  word_lock* t_[3];
+  int n_ = 1;
 };
 
 // A report of a call through u (B1, B2), holding u's lock and the turns of
 // u's units; its units are named in `later`.
 void report_on_u(std::string_view text, std::initializer_list<int32_t> idat, stop& s,
                  units_to_flush& later) {
-  std::lock_guard<std::mutex> hold(u_lock);
-  const int32_t units[] = {u.ounit, u.munit, u.eunit};
-  const unit_turns turns(units, 3);
+  const std::lock_guard<tably_d_m::word_lock> hold(u_lock);
+  const unit_turns turns(u.ounit, u.munit, u.eunit, true);
   tably_d_m::set_ename(u, "calldtably");
   s = report(u, text, idat, "d");
   later = units_of(u);
@@ -171,7 +176,7 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
   if (tn < 0 || ce < 1 || ce > maxstructs) return;
   threadargs& ta = TA[tn];
   record_slot& rs = SE[ce - 1];
-  const std::lock_guard<std::mutex> slot_hold(rs.m);
+  const std::lock_guard<tably_d_m::word_lock> slot_hold(rs.m);
   tably_ty& slot = rs.rec;
 
   name_in(slot, *e);
@@ -182,12 +187,11 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
   // its error unit, when that is another, if it prints a message (a text
   // with "$E", an open message, a report).  An input error met on the way
   // reaches an error unit not among them line by line.
-  const int32_t units[] = {slot.ounit, slot.munit, slot.eunit};
   const bool errors = slot.eunit == slot.munit || slot.eunit == slot.ounit || is_report ||
                       slen > max_slen || plen > max_plen || slot.lentry == 2 || slot.lentry == 3 ||
                       std::string_view(a.string, static_cast<std::size_t>(slen)).find("$E") !=
                           std::string_view::npos;
-  const unit_turns turns(units, errors ? 3 : 2);
+  const unit_turns turns(slot.ounit, slot.munit, slot.eunit, errors);
 
   if (slen > max_slen) {
     // The call is refused; the report's statistics still reach the caller.
@@ -238,7 +242,7 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
 
 bool call_bridge(dtably_ty* e, const bridge_args& a, bool is_report) {
   units_to_flush later;
-  return run_locked([&] { return std::unique_lock<std::mutex>(thread_lock(e ? e->cthread : 0)); },
+  return run_locked([&] { return std::unique_lock<tably_d_m::word_lock>(thread_lock(e ? e->cthread : 0)); },
                     [&](stop& s) { bridge_into(e, a, is_report, s, later); },
                     [&] { flush_each(later); });
 }

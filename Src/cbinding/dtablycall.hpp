@@ -43,7 +43,7 @@ struct alignas(128) threadargs {
 // one slot take turns on it).
 struct alignas(128) record_slot {
   tably_ty rec;
-  std::mutex m;
+  tably_d_m::word_lock m;
 };
 
 // Module state, one set per process.  SE(k) is SE[k - 1].rec, TA(k) is
@@ -87,22 +87,25 @@ using stop = std::optional<tably_d_m::stop_signal>;
 // one is held), those of the slots only by deallocate_dtably_interface,
 // which holds every thread lock.
 
+// The locks are word locks (engine/units.hpp): a call takes and gives back
+// four or five of them, which costs one atomic operation each way when
+// nobody waits.
+
 // A lock on cache lines of its own.
 struct alignas(128) padded_lock {
-  std::mutex m;
+  tably_d_m::word_lock m;
 };
-static_assert(std::is_trivially_destructible_v<std::mutex>, "the static locks are never destroyed");
 
 // The lock of thread buffer tn and of the module state a call reads.
 // Thread numbers that differ by a multiple of thread_locks share one (so
-// few that a thread can hold them all, as ThreadSanitizer requires).
+// few that the exclusive operations take them all quickly).
 inline constexpr int32_t thread_locks = 32;
 extern padded_lock thread_lock_array[thread_locks];
-inline std::mutex& thread_lock(int32_t tn) {
+inline tably_d_m::word_lock& thread_lock(int32_t tn) {
   return thread_lock_array[static_cast<uint32_t>(tn) % thread_locks].m;
 }
 // The lock of the report record u.
-extern std::mutex u_lock;
+extern tably_d_m::word_lock u_lock;
 
 // Holds every thread lock: no call runs meanwhile.
 class exclusive {

@@ -34,7 +34,7 @@ T* create(int32_t n) {
 // taking one for the first time cannot fail and the program may end while
 // one is held.
 constinit padded_lock thread_lock_array[thread_locks];
-constinit std::mutex u_lock;
+constinit tably_d_m::word_lock u_lock;
 
 exclusive::exclusive() {
   for (padded_lock& l : thread_lock_array) l.m.lock();

@@ -54,10 +54,10 @@ struct binding {
 // are neighbours (open_unit hands out consecutive numbers) share no line.
 struct alignas(128) unit_slot {
   std::atomic<int32_t> unit{free_slot};
-  std::mutex m;  // guards b and error
+  word_lock m;  // guards b and error
   binding b;
   int32_t error = 0;  // errno of the first failed write or flush
-  std::mutex turn;    // held by a call of the binding for the whole call (unit_turn)
+  word_lock turn;     // held by a call of the binding for the whole call (unit_turn)
 };
 
 unit_slot std_err, std_out;  // units 0 and 6
@@ -222,7 +222,7 @@ int32_t fresh_unit(unit_slot*& slot) {
 
 // Puts `b` into the slot as the unit's binding, with the error code given.
 void set_binding(unit_slot& s, int32_t unit, const binding& b, int32_t error) {
-  std::lock_guard<std::mutex> hold(s.m);
+  std::lock_guard<word_lock> hold(s.m);
   s.b = b;
   s.error = error;
   if (!is_standard(&s)) s.unit.store(unit, std::memory_order_release);
@@ -233,7 +233,7 @@ void set_binding(unit_slot& s, int32_t unit, const binding& b, int32_t error) {
 binding release(unit_slot& s, int32_t& error) {
   binding b;
   {
-    std::lock_guard<std::mutex> hold(s.m);
+    std::lock_guard<word_lock> hold(s.m);
     b = s.b;
     error = s.error;
     s.b = binding{};
@@ -260,7 +260,7 @@ int32_t bind(int32_t unit, const binding& b) {
     std::lock_guard<std::mutex> hold(table_lock);
     unit_slot* s = find(unit);
     if (s) {
-      std::lock_guard<std::mutex> slot_hold(s->m);
+      std::lock_guard<word_lock> slot_hold(s->m);
       old = s->b;
     } else {
       s = claim(unit);
@@ -284,6 +284,15 @@ int32_t unbind(int32_t unit) {
 }
 
 }  // namespace
+
+// The held case of word_lock::lock: the word is marked as waited for (2)
+// and the thread sleeps while it stays held.  A thread that takes the lock
+// this way leaves the mark, which costs at most one needless wake.
+void word_lock::wait_for() noexcept {
+  while (w_.exchange(2, std::memory_order_acquire) != 0) w_.wait(2, std::memory_order_relaxed);
+}
+
+void word_lock::wake_one() noexcept { w_.notify_one(); }
 
 // Captures of one unit form a chain: the newest is bound to the unit, and
 // each keeps the binding below it, the next older capture's or the unit's
@@ -336,7 +345,7 @@ void detach_unit(int32_t unit) { unbind(unit); }
 template <class F>
 auto query(unit_slot& s, F&& f) {
   if (held_here(s)) return f();
-  std::lock_guard<std::mutex> hold(s.m);
+  std::lock_guard<word_lock> hold(s.m);
   return f();
 }
 
@@ -354,7 +363,7 @@ int32_t unit_error(int32_t unit) {
 
 bool sink_running() { return running.depth > 0; }
 
-std::mutex& unit_turn(int32_t unit) {
+word_lock& unit_turn(int32_t unit) {
   unit_slot* s = find(unit);
   return s ? s->turn : std_err.turn;
 }
@@ -402,11 +411,11 @@ int32_t flush_unit(int32_t unit) {
   unit_slot* s = find(unit);
   if (s && held_here(*s)) return 0;  // asked from inside its own sink, which has no stream
   if (s) {
-    std::lock_guard<std::mutex> hold(s->m);
+    std::lock_guard<word_lock> hold(s->m);
     if (holds(*s, unit)) return flush_slot(*s);
   }
   if (held_here(std_err)) return 0;
-  std::lock_guard<std::mutex> hold(std_err.m);  // where the unit's lines went
+  std::lock_guard<word_lock> hold(std_err.m);  // where the unit's lines went
   return flush_slot(std_err);
 }
 
@@ -417,12 +426,12 @@ int32_t flush_all_units() {
   };
   for (auto& s : table) {
     if (s.unit.load(std::memory_order_acquire) == free_slot || held_here(s)) continue;
-    std::lock_guard<std::mutex> hold(s.m);
+    std::lock_guard<word_lock> hold(s.m);
     if (s.unit.load(std::memory_order_relaxed) != free_slot) keep(flush_slot(s));
   }
   for (unit_slot* s : {&std_out, &std_err}) {
     if (held_here(*s)) continue;
-    std::lock_guard<std::mutex> hold(s->m);
+    std::lock_guard<word_lock> hold(s->m);
     keep(flush_slot(*s));
   }
   return first;
@@ -431,7 +440,7 @@ int32_t flush_all_units() {
 void write_line(int32_t unit, const char* chars, std::size_t n) {
   // A line from inside the unit's own sink goes where unit 0's lines go.
   if (unit_slot* s = find(unit); s && !held_here(*s)) {
-    std::lock_guard<std::mutex> hold(s->m);
+    std::lock_guard<word_lock> hold(s->m);
     if (holds(*s, unit)) {
       emit(*s, chars, n);
       return;
@@ -441,7 +450,7 @@ void write_line(int32_t unit, const char* chars, std::size_t n) {
     emit_to_stderr(chars, n);
     return;
   }
-  std::lock_guard<std::mutex> hold(std_err.m);  // a unit that names no open stream
+  std::lock_guard<word_lock> hold(std_err.m);  // a unit that names no open stream
   emit(std_err, chars, n);
 }
 
@@ -468,7 +477,7 @@ unit_capture::unit_capture(int32_t unit) : unit_(unit) {
   std::lock_guard<std::mutex> hold(table_lock);
   unit_slot* s = find(unit);
   if (s) {
-    std::lock_guard<std::mutex> slot_hold(s->m);
+    std::lock_guard<word_lock> slot_hold(s->m);
     prev_ = previous{s->b.fp, s->b.sink, s->b.user, s->b.owned, true, s->error};
   } else {
     s = claim(unit);
