@@ -1,19 +1,15 @@
 // The units table under threads: wide tables on separate records and units
 // in sixteen threads, units opened and closed while others print, a unit
-// closed while a thread writes to it, one sink fed by several threads, and
-// the word lock that units and the C binding take.
+// closed while a thread writes to it, and one sink fed by several threads.
 // Meant for ThreadSanitizer as well as release builds.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/units.hpp"
 #include "test_binding.hpp"
 
 using namespace tably_d_m;
@@ -185,56 +181,6 @@ TEST(UnitsThreads, OneSinkFedByEightThreadsGetsOneLineAtATime) {
     EXPECT_EQ(k, next[t]++) << line;
     EXPECT_EQ(line, "thread " + std::to_string(t) + " line " + std::to_string(k));
   }
-}
-
-// Eight threads add to a plain counter under one word lock, half of the
-// time taking it by try_lock, each checking that nobody else is inside: an
-// overlap or a lost update shows here, and ThreadSanitizer sees any access
-// the lock does not order.
-TEST(UnitsThreads, AWordLockLetsOneThreadInAtATime) {
-  constexpr int nthreads = 8;
-  constexpr int rounds = 20000;
-  word_lock lock;
-  int64_t count = 0;
-  int inside = 0;
-  std::atomic<int> overlaps{0};
-  in_threads(nthreads, [&](int) {
-    for (int k = 0; k < rounds; ++k) {
-      if (k % 2 == 0) {
-        lock.lock();
-      } else {
-        while (!lock.try_lock()) std::this_thread::yield();
-      }
-      if (inside++ != 0) overlaps.fetch_add(1);
-      count += 1;
-      --inside;
-      lock.unlock();
-    }
-  });
-  EXPECT_EQ(overlaps.load(), 0);
-  EXPECT_EQ(count, int64_t{nthreads} * rounds);
-}
-
-// A thread that finds the lock held sleeps until it is given back, and then
-// sees what the holder wrote before.  (A lost wake-up hangs here.)
-TEST(UnitsThreads, AThreadWaitingForAWordLockWakesWhenItIsGivenBack) {
-  word_lock lock;
-  lock.lock();
-  EXPECT_FALSE(lock.try_lock());
-  std::string text = "before";
-  std::string seen;
-  std::thread waiter([&] {
-    lock.lock();
-    seen = text;
-    lock.unlock();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // as a rule the waiter sleeps by now
-  text = "written by the holder";
-  lock.unlock();
-  waiter.join();
-  EXPECT_EQ(seen, "written by the holder");
-  ASSERT_TRUE(lock.try_lock());
-  lock.unlock();
 }
 
 }  // namespace

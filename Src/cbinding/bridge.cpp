@@ -8,9 +8,11 @@
 // time.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "cbinding/dtablycall.hpp"
@@ -24,12 +26,42 @@ static_assert(sizeof(std::complex<double>) == 2 * sizeof(double) &&
                   alignof(std::complex<double>) == alignof(double),
               "a complex number is two doubles, real part first");
 
+// The twelve public fields lie in two runs of neighbouring fields, in the
+// same order in both records: fpprec .. dblev, and max_items, edge_items.
+// Each run is copied as one block (field by field the compiler moves four
+// bytes at a time, as the records might overlap for all it knows).
+struct field_run {
+  std::size_t c, e, bytes;  // where the run starts in dtably_ty and in tably_ty, its length
+};
+constexpr field_run public_runs[] = {
+    {offsetof(dtably_ty, fpprec), offsetof(tably_ty, fpprec), 10 * sizeof(int32_t)},
+    {offsetof(dtably_ty, max_items), offsetof(tably_ty, max_items), 2 * sizeof(int32_t)}};
+// Field f is the k-th of the run that starts at `first`, in both records.
+#define TABLY_IN_RUN(first, f, k)                                                        \
+  static_assert(offsetof(dtably_ty, f) == offsetof(dtably_ty, first) + (k) * sizeof(int32_t) && \
+                    offsetof(tably_ty, f) == offsetof(tably_ty, first) + (k) * sizeof(int32_t), \
+                #f " out of its run")
+TABLY_IN_RUN(fpprec, kdf, 1);
+TABLY_IN_RUN(fpprec, line_len, 2);
+TABLY_IN_RUN(fpprec, munit, 3);
+TABLY_IN_RUN(fpprec, eunit, 4);
+TABLY_IN_RUN(fpprec, maxerr, 5);
+TABLY_IN_RUN(fpprec, lstop, 6);
+TABLY_IN_RUN(fpprec, lprint, 7);
+TABLY_IN_RUN(fpprec, errcnt, 8);
+TABLY_IN_RUN(fpprec, dblev, 9);
+TABLY_IN_RUN(max_items, edge_items, 1);
+#undef TABLY_IN_RUN
+static_assert(std::size(public_fields) == 12, "the runs hold every public field");
+
 void fields_in(tably_ty& slot, const dtably_ty& e) {
-  for (const public_field& f : public_fields) slot.*f.e = e.*f.c;
+  for (const field_run& r : public_runs)
+    std::memcpy(reinterpret_cast<char*>(&slot) + r.e, reinterpret_cast<const char*>(&e) + r.c, r.bytes);
 }
 
 void fields_out(dtably_ty& e, const tably_ty& slot) {
-  for (const public_field& f : public_fields) e.*f.c = slot.*f.e;
+  for (const field_run& r : public_runs)
+    std::memcpy(reinterpret_cast<char*>(&e) + r.c, reinterpret_cast<const char*>(&slot) + r.e, r.bytes);
 }
 
 // The slot's name: blank-padded, taken up to the first NUL of the C name.
