@@ -87,9 +87,9 @@ using stop = std::optional<tably_d_m::stop_signal>;
 // one is held), those of the slots only by deallocate_dtably_interface,
 // which holds every thread lock.
 
-// The locks are word locks (engine/units.hpp): a call takes and gives back
-// four or five of them, which costs one atomic operation each way when
-// nobody waits.
+// They are word locks (engine/units.hpp), as are the units' own: taking
+// one and giving it back costs an atomic operation each way when nobody
+// waits, a load and a store while the process has one thread.
 
 // A lock on cache lines of its own.
 struct alignas(128) padded_lock {

@@ -16,7 +16,9 @@
 // while another thread closes the unit is either written before the close
 // or goes where an unknown unit's lines go (unit 0), never to a closed stream.
 // Every change of a slot's binding holds the table's lock (and the slot's),
-// so the table's lock alone is enough to read a binding.
+// so the table's lock alone is enough to read a binding.  The slots' locks
+// and turns are word locks (units.hpp), taken on every line; the table's
+// lock, taken only to claim and release slots, is a std::mutex.
 //
 // A sink runs with its slot's lock held.  From inside a sink nothing waits
 // for that lock: queries read the slot directly (this thread holds it), and

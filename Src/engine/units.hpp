@@ -27,15 +27,14 @@ namespace tably_d_m {
 
 // A lock of one word: taking it when it is free costs one atomic
 // read-modify-write, and so does giving it back when nobody waits (in a
-// process of one thread, a load and a store).  A thread
-// that finds it held sleeps on the word (std::atomic wait and notify) until
-// it is given back.  Neither fair nor recursive, as std::mutex.  The word
-// says free (0), held (1), or held with a thread that may be sleeping (2):
-// only then does unlock wake one.  Constant-initialised and trivially
-// destroyed, so a static one may be taken at any time, the end of the
-// program included.  Under ThreadSanitizer it is announced as a mutex, so
-// that lock-order inversions and the locks held in a report are seen as
-// with std::mutex.
+// process of one thread, a load and a store).  A thread that finds it held
+// sleeps on the word (std::atomic wait and notify) until it is given back.
+// Neither fair nor recursive, as std::mutex.  The word says free (0), held
+// (1), or held with a thread that may be sleeping (2): only then does
+// unlock wake one.  Constant-initialised and trivially destroyed, so a
+// static one may be taken at any time, the end of the program included.
+// Under ThreadSanitizer it is announced as a mutex, so that lock-order
+// inversions and the locks held in a report are seen as with std::mutex.
 class word_lock {
  public:
   constexpr word_lock() noexcept = default;
