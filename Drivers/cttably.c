@@ -14,7 +14,8 @@
 
 /* Copy a list of values into an array: SETI(a, 1, 2, 3). */
 #define SETI(a, ...) memcpy((a), (const int[]){__VA_ARGS__}, sizeof((const int[]){__VA_ARGS__}))
-#define SETR(a, ...) memcpy((a), (const double[]){__VA_ARGS__}, sizeof((const double[]){__VA_ARGS__}))
+#define SETR(a, ...) \
+  memcpy((a), (const double[]){__VA_ARGS__}, sizeof((const double[]){__VA_ARGS__}))
 
 /* The texts of the kova tables. */
 static const char *kova1 = "$N$D4T=$R  H=$R, NS=$I NSE=$I$D3 E=$R ND=$I KQ=$W$B";
@@ -36,10 +37,10 @@ int main(void) {
   double rdat[5], rdat1[6], rdat2[5], rdat3[15], rdat4[3], rdat5[6];
   double rdat6[11], rdat7[11], rdat8[11], rdat9[11], rdat10[11], rdat11[11];
   double rdat12[5], rdat13[4];
-  int imat[15][5];         /* the engine sees 5 rows by 15 columns */
+  int imat[15][5]; /* the engine sees 5 rows by 15 columns */
   double rmat[15][5];
-  double zdat[20][2];      /* complex numbers: real part, imaginary part */
-  double zmat[10][5][2];   /* the engine sees 5 rows by 10 columns */
+  double zdat[20][2];    /* complex numbers: real part, imaginary part */
+  double zmat[10][5][2]; /* the engine sees 5 rows by 10 columns */
   int ix[1];
   int bitvec[8] = {10922, 1431655765, 6553, 1288490188, 9320, 1450744508, 7645, 1861152494};
   char tmp_out[12];
@@ -97,8 +98,8 @@ int main(void) {
          "same idat(2) and rdat(2) with a C printf statement$N$P$Ntably avoids printing the "
          "\"-\", C may not.",
          m_ptext, tmp_out, 0);
-  dtably(&e, "$N$D8rdat as a vector with a starting index of -3:$V$O-3$B", m_idat, 1, idat1,
-         m_rdat, 6, rdat1, 0);
+  dtably(&e, "$N$D8rdat as a vector with a starting index of -3:$V$O-3$B", m_idat, 1, idat1, m_rdat,
+         6, rdat1, 0);
 
   SETR(rdat2, 9.994, 9.9996, 0.99994999, 0.999999999999999, 9.99949999);
   dtably(&e,
@@ -110,8 +111,8 @@ int main(void) {
          m_rdat, 5, rdat2, 0);
 
   SETI(idat2, 0, 0, 17, -17, 8922, -8922, 7, 123, 5, -12, 16, -26, 13, 267, 48, 9);
-  dtably(&e, "$N$D4An idat as a vector:$WThen last rdat:$V$B", m_idat, 16, idat2, m_rdat, 5,
-         rdat2, 0);
+  dtably(&e, "$N$D4An idat as a vector:$WThen last rdat:$V$B", m_idat, 16, idat2, m_rdat, 5, rdat2,
+         0);
   dtably(&e, "Same with no offset:$W", m_idat, 16, idat2, 0);
   dtably(&e, "Same with offset:$W$O10", m_idat, 16, idat2, 0);
   dtably(&e,
@@ -131,18 +132,17 @@ int main(void) {
     }
   }
   dtably(&e, "$Nimat:$M", m_imat, 5, 15, imat, 0);
-  dtably(&e,
-         "$NThis would be more compact with shorter column labels.  Thus:$N$Nimat:$M$O<1C$O$O",
+  dtably(&e, "$NThis would be more compact with shorter column labels.  Thus:$N$Nimat:$M$O<1C$O$O",
          m_imat, 5, 15, imat, 0);
   dtably(&e, "$NOriginal, but for the transposed matrix:$M$T", m_imat, 5, 15, imat, 0);
   dtably(&e,
          "$NHow about just some of this data with fancier labels?$N$Nimat:$M$O 5Earth  Air "
          "FireWater$O 8HydrogenCopper  Iron    Gold    Lead    $O",
          m_imat, 5, 4, imat, 0);
-  dtably(&e, "$N$D6Transpose real matrix printing (6 significant digits).$Nrmat^T:$A$T$B",
-         m_rmat, 5, 15, rmat, 0);
-  dtably(&e, "$N$D6Just default real matrix printing (6 significant digits).$Nrmat:$A$B", m_rmat,
+  dtably(&e, "$N$D6Transpose real matrix printing (6 significant digits).$Nrmat^T:$A$T$B", m_rmat,
          5, 15, rmat, 0);
+  dtably(&e, "$N$D6Just default real matrix printing (6 significant digits).$Nrmat:$A$B", m_rmat, 5,
+         15, rmat, 0);
   dtably(&e, "$N$D6Same, but testing strange labels and indexes.$Nrmat:$A$O-2|11<>$O-3<2R:$O$B",
          m_rmat, 5, 15, rmat, 0);
 
@@ -181,12 +181,12 @@ int main(void) {
        1.1e-08, 0.0, 4.36246);
   dtably(&e, kova4, m_idat, 3, idat, m_rdat, 11, rdat6, 0);
   SETI(idat, 2, 7, 1);
-  SETR(rdat7, 0.00028, 0.0081, 1e-09, -0.093828367, -1.307e-07, 1.103e-09, 2.654e-10,
-       2.654e-10, 4.4e-09, 0.0, 6.09012);
+  SETR(rdat7, 0.00028, 0.0081, 1e-09, -0.093828367, -1.307e-07, 1.103e-09, 2.654e-10, 2.654e-10,
+       4.4e-09, 0.0, 6.09012);
   dtably(&e, kova4, m_idat, 3, idat, m_rdat, 11, rdat7, 0);
   SETI(idat, 3, 7, 1);
-  SETR(rdat8, 0.00024, 0.0069, 1e-09, -0.047748202, -9.342e-08, 8.125e-10, 2.265e-10,
-       2.265e-10, 7.3e-09, 0.0, 6.09012);
+  SETR(rdat8, 0.00024, 0.0069, 1e-09, -0.047748202, -9.342e-08, 8.125e-10, 2.265e-10, 2.265e-10,
+       7.3e-09, 0.0, 6.09012);
   dtably(&e, kova4, m_idat, 3, idat, m_rdat, 11, rdat8, 0);
   dtably(&e, "$B", 0);
 
@@ -209,8 +209,8 @@ int main(void) {
        3e-08, 0.0, 3.5572);
   dtably(&e, kova6, m_idat, 3, idat, m_rdat, 11, rdat10, m_ix, 1, ix, 0);
   SETI(idat, 3, 7, 0);
-  SETR(rdat11, 0.0015, 0.021, 1e-09, -0.063317119, -2.503e-07, 4.775e-09, 1.885e-09,
-       8.272e-10, 3.4e-08, 0.0, 3.5572);
+  SETR(rdat11, 0.0015, 0.021, 1e-09, -0.063317119, -2.503e-07, 4.775e-09, 1.885e-09, 8.272e-10,
+       3.4e-08, 0.0, 3.5572);
   dtably(&e, kova6, m_idat, 3, idat, m_rdat, 11, rdat11, m_ix, 1, ix, 0);
   dtably(&e, "$B", 0);
 
@@ -254,13 +254,12 @@ int main(void) {
 
   /* Partial texts and insert texts. */
   dtably(&e, "$NJust printing part of text.$K2  And some more.$K4  But not all of it!", 0);
-  dtably(&e, "$NA repeated message, with name=$P so we can change names.", m_ptext,
-         "\"this name\"", 0);
+  dtably(&e, "$NA repeated message, with name=$P so we can change names.", m_ptext, "\"this name\"",
+         0);
 
   /* Bit strings. */
   ix[0] = 45;
-  dtably(&e,
-         "$NAn example of binary output: nodec=$QBI$H noinc=$QBI$H nodecx=$QBI$H noincx=$QBI$H",
+  dtably(&e, "$NAn example of binary output: nodec=$QBI$H noinc=$QBI$H nodecx=$QBI$H noincx=$QBI$H",
          m_idat, 8, bitvec, m_ix, 1, ix, 0);
   ix[0] = -45;
   dtably(&e,
@@ -273,7 +272,8 @@ int main(void) {
          m_idat, 8, bitvec, m_ix, 1, ix, 0);
   ix[0] = 45;
   dtably(&e, "$NPrinting a bit string vector$Nbitvec:$QBV", m_idat, 8, bitvec, m_ix, 1, ix, 0);
-  dtably(&e, "$L50Lining up output with vectors longer than the line length is tricky.$Nbitvec:$QBV",
+  dtably(&e,
+         "$L50Lining up output with vectors longer than the line length is tricky.$Nbitvec:$QBV",
          m_idat, 8, bitvec, m_ix, 1, ix, 0);
   dtably(&e, "$L40Etc. bitvec:$QBV$B", m_idat, 8, bitvec, m_ix, 1, ix, 0);
   dtably(&e, "Etc., without ix (number of bits <= 31) and longer line.$Nbitvec:$QBV", m_idat, 8,

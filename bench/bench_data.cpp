@@ -112,12 +112,20 @@ tably_ty& record() {
   return e;
 }
 
-void row_major_a() { tably(record<1>(), "$D6$A", {.rmat = row_major(by_rows().data(), mat_n, mat_n)}); }
-void column_major_a() { tably(record<2>(), "$D6$A", {.rmat = matrix_view<double>{by_columns().data(), mat_n, mat_n}}); }
+void row_major_a() {
+  tably(record<1>(), "$D6$A", {.rmat = row_major(by_rows().data(), mat_n, mat_n)});
+}
+void column_major_a() {
+  tably(record<2>(), "$D6$A", {.rmat = matrix_view<double>{by_columns().data(), mat_n, mat_n}});
+}
 void float_v() { tably(record<3>(), "$V", {.rdat = floats()}); }
 void double_v() { tably(record<4>(), "$V", {.rdat = doubles()}); }
-void int64_m() { tably(record<5>(), "$M", {.imat = matrix_view<int64_t>{int64s().data(), mat_n, mat_n}}); }
-void int32_m() { tably(record<6>(), "$M", {.imat = matrix_view<int32_t>{int32s().data(), mat_n, mat_n}}); }
+void int64_m() {
+  tably(record<5>(), "$M", {.imat = matrix_view<int64_t>{int64s().data(), mat_n, mat_n}});
+}
+void int32_m() {
+  tably(record<6>(), "$M", {.imat = matrix_view<int32_t>{int32s().data(), mat_n, mat_n}});
+}
 
 // A 2000 x 3000 matrix summarised (max_items 1000, edge_items 3: 7 rows and
 // 7 columns shown), and a 7 x 7 matrix printed whole.
@@ -134,8 +142,12 @@ tably_ty& summary_record() {
   }();
   return e;
 }
-void summary_a() { tably(summary_record(), "$D6$A", {.rmat = matrix_view<double>{big().data(), 2000, 3000}}); }
-void small_a() { tably(record<7>(), "$D6$A", {.rmat = matrix_view<double>{big().data(), 7, 7, 1, 2000}}); }
+void summary_a() {
+  tably(summary_record(), "$D6$A", {.rmat = matrix_view<double>{big().data(), 2000, 3000}});
+}
+void small_a() {
+  tably(record<7>(), "$D6$A", {.rmat = matrix_view<double>{big().data(), 7, 7, 1, 2000}});
+}
 
 using writer = void (*)();
 
@@ -188,7 +200,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
       if (r.error_occurred || r.iterations <= 0) continue;
-      const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+      const double t =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
       const std::string name = r.run_name.str();
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
         ns[name] = t;
@@ -231,9 +244,12 @@ int main(int argc, char** argv) {
   for (const auto& c : all_cases)
     for (const auto& [name, w] : {std::pair{c.first_name, c.first}, std::pair{c.by_name, c.by}}) {
       writer f = w;
-      benchmark::RegisterBenchmark((std::string(c.name) + "/" + name).c_str(), [f](benchmark::State& st) {
-        for (auto _ : st) f();
-      })->Unit(std::string_view(c.name) == "matrix_summary" ? benchmark::kMicrosecond : benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((std::string(c.name) + "/" + name).c_str(),
+                                   [f](benchmark::State& st) {
+                                     for (auto _ : st) f();
+                                   })
+          ->Unit(std::string_view(c.name) == "matrix_summary" ? benchmark::kMicrosecond
+                                                              : benchmark::kMillisecond);
     }
   ratio_reporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
@@ -243,7 +259,8 @@ int main(int argc, char** argv) {
     const auto a = rep.ns.find(std::string(c.name) + "/" + c.first_name);
     const auto b = rep.ns.find(std::string(c.name) + "/" + c.by_name);
     if (a != rep.ns.end() && b != rep.ns.end())
-      std::printf("  %-18s %s / %s  %.3f\n", c.name, c.first_name, c.by_name, a->second / b->second);
+      std::printf("  %-18s %s / %s  %.3f\n", c.name, c.first_name, c.by_name,
+                  a->second / b->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -205,7 +205,8 @@ void floor_matrix_int(std::FILE* f) {
     heading(l, f, c0, c1, m_iw, m_pre, [](line_buf& b, int32_t c) { floor_label(b, "Col ", c); });
     for (int32_t i = 1; i <= mat_n; ++i) {
       floor_label(l, "Row ", i);
-      for (int32_t c = c0; c <= c1; ++c) int_right(l, a[std::size_t(c - 1) * mat_n + std::size_t(i - 1)], m_iw);
+      for (int32_t c = c0; c <= c1; ++c)
+        int_right(l, a[std::size_t(c - 1) * mat_n + std::size_t(i - 1)], m_iw);
       l.end(f);
     }
   }
@@ -266,7 +267,8 @@ void snprintf_matrix_real(std::FILE* f) {
     snprintf_heading(l, f, c0, c1, a_iw, a_pre);
     for (int32_t i = 1; i <= mat_n; ++i) {
       sp(l, "Row %4d", i);
-      for (int32_t c = c0; c <= c1; ++c) sp(l, "%10.5f", a[std::size_t(c - 1) * mat_n + std::size_t(i - 1)]);
+      for (int32_t c = c0; c <= c1; ++c)
+        sp(l, "%10.5f", a[std::size_t(c - 1) * mat_n + std::size_t(i - 1)]);
       l.end(f);
     }
   }
@@ -280,7 +282,8 @@ void snprintf_matrix_int(std::FILE* f) {
     snprintf_heading(l, f, c0, c1, m_iw, m_pre);
     for (int32_t i = 1; i <= mat_n; ++i) {
       sp(l, "Row %4d", i);
-      for (int32_t c = c0; c <= c1; ++c) sp(l, "%9d", a[std::size_t(c - 1) * mat_n + std::size_t(i - 1)]);
+      for (int32_t c = c0; c <= c1; ++c)
+        sp(l, "%9d", a[std::size_t(c - 1) * mat_n + std::size_t(i - 1)]);
       l.end(f);
     }
   }
@@ -332,7 +335,8 @@ void floor_message_flush(std::FILE* f) {
 
 void fmt_heading(line_buf& l, std::FILE* f, int32_t c0, int32_t c1, int iw, int pre) {
   l.p = fmt::format_to(l.p, "{:{}}", "", lab_w + 1);
-  for (int32_t c = c0; c <= c1; ++c) l.p = fmt::format_to(l.p, "{:{}}Col {:4}{:{}}", "", pre, c, "", iw - pre - lab_w);
+  for (int32_t c = c0; c <= c1; ++c)
+    l.p = fmt::format_to(l.p, "{:{}}Col {:4}{:{}}", "", pre, c, "", iw - pre - lab_w);
   l.end(f);
 }
 
@@ -435,7 +439,8 @@ void tably_vector_int(std::FILE*) {
 }
 
 void tably_message(std::FILE*) {
-  tably(record<4>(), msg_text, {.idat = std::span<const int32_t>(msg_i), .rdat = std::span<const double>(msg_r)});
+  tably(record<4>(), msg_text,
+        {.idat = std::span<const int32_t>(msg_i), .rdat = std::span<const double>(msg_r)});
 }
 
 #ifdef TABLY_BENCH_DTABLY
@@ -473,29 +478,42 @@ std::vector<bench_case> cases() {
   const int64_t a_blocks = (mat_n + a_n - 1) / a_n, m_blocks = (mat_n + m_n - 1) / m_n;
   std::vector<bench_case> v = {
       {"matrix_real",
-       {{"tably", tably_matrix_real}, {"floor", floor_matrix_real}, {"snprintf", snprintf_matrix_real},
+       {{"tably", tably_matrix_real},
+        {"floor", floor_matrix_real},
+        {"snprintf", snprintf_matrix_real},
         {"fmt", fmt_matrix_real}},
        a_blocks * (mat_n + 1)},
       {"matrix_int",
-       {{"tably", tably_matrix_int}, {"floor", floor_matrix_int}, {"snprintf", snprintf_matrix_int},
+       {{"tably", tably_matrix_int},
+        {"floor", floor_matrix_int},
+        {"snprintf", snprintf_matrix_int},
         {"fmt", fmt_matrix_int}},
        m_blocks * (mat_n + 1)},
       {"vector",
-       {{"tably", tably_vector}, {"floor", floor_vector}, {"snprintf", snprintf_vector}, {"fmt", fmt_vector}},
+       {{"tably", tably_vector},
+        {"floor", floor_vector},
+        {"snprintf", snprintf_vector},
+        {"fmt", fmt_vector}},
        (vec_n + v_n - 1) / v_n},
       {"vector_int",
-       {{"tably", tably_vector_int}, {"floor", floor_vector_int}, {"snprintf", snprintf_vector_int},
+       {{"tably", tably_vector_int},
+        {"floor", floor_vector_int},
+        {"snprintf", snprintf_vector_int},
         {"fmt", fmt_vector_int}},
        (vec_n + w_n - 1) / w_n},
       {"message",
-       {{"tably", tably_message}, {"floor", floor_message}, {"snprintf", snprintf_message},
+       {{"tably", tably_message},
+        {"floor", floor_message},
+        {"snprintf", snprintf_message},
         {"fmt", fmt_message}},
        1},
   };
 #ifdef TABLY_BENCH_DTABLY
   v.push_back({"message_c",
-               {{"dtably", dtably_message}, {"floor_flush", floor_message_flush},
-                {"snprintf_flush", snprintf_message_flush}, {"fmt_flush", fmt_message_flush}},
+               {{"dtably", dtably_message},
+                {"floor_flush", floor_message_flush},
+                {"snprintf_flush", snprintf_message_flush},
+                {"fmt_flush", fmt_message_flush}},
                1});
 #endif
   return v;
@@ -526,7 +544,9 @@ std::string first_difference(const std::string& a, const std::string& b) {
   std::string m = "at byte " + std::to_string(i) + ":";
   for (const std::string* s : {&a, &b}) {
     std::size_t to = s->find('\n', from);
-    m.append("\n    \"").append(*s, from, to == std::string::npos ? std::string::npos : to - from).append("\"");
+    m.append("\n    \"")
+        .append(*s, from, to == std::string::npos ? std::string::npos : to - from)
+        .append("\"");
   }
   return m;
 }
@@ -545,8 +565,8 @@ bool check(const bench_case& c) {
   for (std::size_t k = 1; k < c.variants.size(); ++k) {
     std::string out = output_of(c.variants[k].w);
     if (out != ref) {
-      std::fprintf(stderr, "%s: %s differs from %s %s\n", c.name, c.variants[k].name, c.variants[0].name,
-                   first_difference(ref, out).c_str());
+      std::fprintf(stderr, "%s: %s differs from %s %s\n", c.name, c.variants[k].name,
+                   c.variants[0].name, first_difference(ref, out).c_str());
       ok = false;
     }
   }
@@ -561,7 +581,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
       if (r.error_occurred || r.iterations <= 0) continue;
-      const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+      const double t =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
       const std::string name = r.run_name.str();
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
         ns[name] = t;
@@ -662,7 +683,8 @@ int main(int argc, char** argv) {
     std::printf("  %-12s %-7s", c.name, c.variants[0].name);
     for (std::size_t k = 1; k < c.variants.size(); ++k) {
       auto jt = rep.ns.find(std::string(c.name) + "/" + c.variants[k].name);
-      if (jt != rep.ns.end()) std::printf("  /%s %.2f", c.variants[k].name, it->second / jt->second);
+      if (jt != rep.ns.end())
+        std::printf("  /%s %.2f", c.variants[k].name, it->second / jt->second);
     }
     std::printf("\n");
   }

@@ -23,7 +23,8 @@ namespace ref = fields_reference;
 
 int main(int argc, char** argv) {
   const uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000000ULL;
-  unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
+  unsigned threads =
+      argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
   const uint64_t first = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0;
   if (threads == 0) threads = 1;
 
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
         if (a == b) continue;
         if (differences.fetch_add(1) < 20) {
           std::lock_guard<std::mutex> hold(print);
-          std::printf("case %" PRIu64 ": kind %d w %d d %d m %d x %a (%.17g)\n  ours \"%s\"\n  ref  \"%s\"\n", i,
-                      int(fs[k].kind), fs[k].w, fs[k].d, fs[k].m, c.x, c.x, a.c_str(), b.c_str());
+          std::printf("case %" PRIu64
+                      ": kind %d w %d d %d m %d x %a (%.17g)\n  ours \"%s\"\n  ref  \"%s\"\n",
+                      i, int(fs[k].kind), fs[k].w, fs[k].d, fs[k].m, c.x, c.x, a.c_str(),
+                      b.c_str());
         }
       }
     }

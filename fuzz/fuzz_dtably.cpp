@@ -22,9 +22,9 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -42,7 +42,7 @@ constexpr int max_groups = 4;
 constexpr int max_calls = 4;
 
 fuzz::checked_units units;
-dtably_ty pristine;      // a record as get_dtably_defaults leaves it
+dtably_ty pristine;  // a record as get_dtably_defaults leaves it
 int32_t cindex_after_setup = 0;
 
 int32_t unit_choice(unsigned b) {
@@ -75,13 +75,21 @@ void call(dtably_ty* e, const char* s, const group* g, int n, A... args) {
   }
   if constexpr (Depth < max_groups) {
     switch (g->s) {
-      case vec_d: return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a, static_cast<const double*>(g->p));
-      case vec_i: return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a, static_cast<const int*>(g->p));
+      case vec_d:
+        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a,
+                               static_cast<const double*>(g->p));
+      case vec_i:
+        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a,
+                               static_cast<const int*>(g->p));
       case mat_d:
-        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a, g->b, static_cast<const double*>(g->p));
+        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a, g->b,
+                               static_cast<const double*>(g->p));
       case mat_i:
-        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a, g->b, static_cast<const int*>(g->p));
-      case text_p: return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, static_cast<const char*>(g->p));
+        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag, g->a, g->b,
+                               static_cast<const int*>(g->p));
+      case text_p:
+        return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag,
+                               static_cast<const char*>(g->p));
       case flag_only: return call<Depth + 1>(e, s, g + 1, n - 1, args..., g->flag);
     }
   }
@@ -99,7 +107,9 @@ void file_ops(dtably_ty& e, unsigned op) {
   static const std::string name = dir + "tably_fuzz_" + std::to_string(getpid()) + ".txt";
   static const std::string long_name = dir + std::string(140, 'n');
   switch (op) {
-    case 1: case 2: case 3: open_dtably_files(&e, static_cast<int>(op), name.c_str()); break;
+    case 1:
+    case 2:
+    case 3: open_dtably_files(&e, static_cast<int>(op), name.c_str()); break;
     case 4: open_dtably_files(&e, 0, name.c_str()); break;
     case 5: open_dtably_files(&e, 5, name.c_str()); break;
     case 6: open_dtably_files(&e, 3, long_name.c_str()); break;
@@ -126,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A line end inside a text would split the line it is printed in where
   // the checker cannot tell: it becomes a carriage return.
   static std::string input;
-  input.assign(reinterpret_cast<const char*>(data) + (size < header ? size : header), size < header ? 0 : size - header);
+  input.assign(reinterpret_cast<const char*>(data) + (size < header ? size : header),
+               size < header ? 0 : size - header);
   for (char& ch : input)
     if (ch == '\n') ch = '\r';
   std::string_view texts(input);
@@ -169,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   for (int k = 0; k < 2 * 8 * 15; ++k) zmat[k] = fuzz::real_value(seed, 600 + k);
   static const char pool[] =
-      "insert $I text|with $$ and blanks  0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz!";
+      "insert $I text|with $$ and blanks  0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ "
+      "abcdefghijklmnopqrstuvwxyz!";
   char ptext[100];
 
   group g[max_groups];

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A line end inside a text would split the line it is printed in where
   // the checker cannot tell: it becomes a carriage return.
   static std::string copy;
-  copy.assign(reinterpret_cast<const char*>(data) + (size < header ? size : header), size < header ? 0 : size - header);
+  copy.assign(reinterpret_cast<const char*>(data) + (size < header ? size : header),
+              size < header ? 0 : size - header);
   for (char& ch : copy)
     if (ch == '\n') ch = '\r';
   std::string_view texts(copy);
@@ -84,13 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto cols = [](uint8_t b) { return static_cast<int32_t>(b >> 4); };
   for (int k = 0; k < ni; ++k) idat[k] = fuzz::int_value(seed, k);
   for (int k = 0; k < nr; ++k) rdat[k] = fuzz::real_value(seed, k);
-  for (int k = 0; k < nz; ++k) zdat[k] = {fuzz::real_value(seed, 100 + 2 * k), fuzz::real_value(seed, 101 + 2 * k)};
+  for (int k = 0; k < nz; ++k)
+    zdat[k] = {fuzz::real_value(seed, 100 + 2 * k), fuzz::real_value(seed, 101 + 2 * k)};
   for (int k = 0; k < nx; ++k) ix[k] = fuzz::ix_value(seed, k);
   for (int k = 0; k < rows(h[12]) * cols(h[12]); ++k) imat[k] = fuzz::int_value(seed, 200 + k);
   for (int k = 0; k < rows(h[13]) * cols(h[13]); ++k) rmat[k] = fuzz::real_value(seed, 400 + k);
   for (int k = 0; k < rows(h[14]) * cols(h[14]); ++k)
     zmat[k] = {fuzz::real_value(seed, 600 + 2 * k), fuzz::real_value(seed, 601 + 2 * k)};
-  static const char pool[] = "insert $I text|with $$ and blanks  0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz!";
+  static const char pool[] =
+      "insert $I text|with $$ and blanks  0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ "
+      "abcdefghijklmnopqrstuvwxyz!";
 
   tably_data d;
   const uint8_t p = h[6];

@@ -55,8 +55,10 @@ inline double real_value(uint64_t seed, uint64_t k) {
 }
 
 inline int32_t int_value(uint64_t seed, uint64_t k) {
-  static const int32_t special[] = {0, 1, -1, 9, 10, -10, 99, 100, 99999, -100000, INT32_MAX, INT32_MIN,
-                                    INT32_MIN + 1, 1000000000, -999999999, 2, 3};
+  static const int32_t special[] = {
+      0,          1,     -1,      9,         10,        -10,           99,
+      100,        99999, -100000, INT32_MAX, INT32_MIN, INT32_MIN + 1, 1000000000,
+      -999999999, 2,     3};
   constexpr uint64_t nspecial = sizeof special / sizeof special[0];
   uint64_t h = mix(seed * 1000033 + k);
   if (h % 4 == 0) return special[(h >> 8) % nspecial];

@@ -6,9 +6,9 @@
 // whole text after "All of text".
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "tably/tably.hpp"
@@ -22,13 +22,13 @@ constexpr std::size_t max_line = 250;
 constexpr std::size_t kept_bytes = 1100;
 
 struct line_checker {
-  std::size_t len = 0;       // bytes of the line being written
+  std::size_t len = 0;         // bytes of the line being written
   char head[kept_bytes] = {};  // its first bytes
-  bool quote_all = false;    // the previous line was "All of text"
-  std::size_t pending = 0;   // length of a long quoted line waiting for "All of text"
-  std::size_t worst = 0;     // longest line not allowed to be long
+  bool quote_all = false;      // the previous line was "All of text"
+  std::size_t pending = 0;     // length of a long quoted line waiting for "All of text"
+  std::size_t worst = 0;       // longest line not allowed to be long
   std::size_t lines = 0;
-  char shown[400] = {};      // the start of that line, for the report
+  char shown[400] = {};  // the start of that line, for the report
   char pending_text[400] = {};
 
   void note(std::size_t n, const char* text) {
@@ -76,8 +76,9 @@ struct line_checker {
     if (pending) note(pending, pending_text);
     if (len > max_line && !quote_all && columns() > max_line) note(columns(), head);
     if (worst > max_line) {
-      std::fprintf(stderr, "unit %s: a line of %zu columns was written (at most %zu allowed):\n%.*s\n", unit,
-                   worst, max_line, static_cast<int>(std::min(worst, sizeof shown)), shown);
+      std::fprintf(stderr,
+                   "unit %s: a line of %zu columns was written (at most %zu allowed):\n%.*s\n",
+                   unit, worst, max_line, static_cast<int>(std::min(worst, sizeof shown)), shown);
       std::abort();
     }
     *this = line_checker{};

@@ -41,19 +41,23 @@ struct layout {
   py::ssize_t stride[2];
   char kind;
   int itemsize;
-  bool native;    // in the machine's byte order
-  bool fields;    // a record dtype
+  bool native;  // in the machine's byte order
+  bool fields;  // a record dtype
 };
 
 layout layout_of(const py::array& a) {
   const auto* p = py::detail::array_proxy(a.ptr());
   const auto* d = py::detail::array_descriptor_proxy(p->descr);
-  layout l{p->data, p->nd, {1, 1}, {0, 0}, d->kind, static_cast<int>(d->elsize), true, d->names != nullptr};
+  layout l{p->data, p->nd,
+           {1, 1},  {0, 0},
+           d->kind, static_cast<int>(d->elsize),
+           true,    d->names != nullptr};
   for (int i = 0; i < p->nd && i < 2; ++i) {
     l.shape[i] = p->dimensions[i];
     l.stride[i] = p->strides[i];
   }
-  constexpr char foreign = std::endian::native == std::endian::big ? '<' : '>';  // NumPy writes = for the native order
+  constexpr char foreign =
+      std::endian::native == std::endian::big ? '<' : '>';  // NumPy writes = for the native order
   l.native = d->byteorder != foreign;
   return l;
 }
@@ -84,22 +88,30 @@ py::array from_sequence(py::handle obj, const char* name, kind k) {
     reject(name, std::string("cannot be read as an array (") + e.what() + ")");
   }
   const char c = layout_of(a).kind;
-  if (a.size() == 0 && (c == 'f' || c == 'i'))  // an empty sequence: no values, of the argument's kind
-    return a.attr("astype")(k == kind::integer ? "int32" : k == kind::real ? "float64" : "complex128");
+  if (a.size() == 0 &&
+      (c == 'f' || c == 'i'))  // an empty sequence: no values, of the argument's kind
+    return a.attr("astype")(k == kind::integer ? "int32"
+                            : k == kind::real  ? "float64"
+                                               : "complex128");
   if (k == kind::real && (c == 'i' || c == 'u')) return a.attr("astype")("float64");
-  if (k == kind::complex && (c == 'i' || c == 'u' || c == 'f')) return a.attr("astype")("complex128");
+  if (k == kind::complex && (c == 'i' || c == 'u' || c == 'f'))
+    return a.attr("astype")("complex128");
   return a;
 }
 
 // The argument as an array of a dtype it takes, with `ndim` dimensions, in
 // the machine's byte order; `keep` holds it for the call.
 layout take_array(py::object& keep, py::handle obj, const char* name, kind k, int ndim) {
-  keep = py::isinstance<py::array>(obj) ? py::reinterpret_borrow<py::array>(obj) : from_sequence(obj, name, k);
+  keep = py::isinstance<py::array>(obj) ? py::reinterpret_borrow<py::array>(obj)
+                                        : from_sequence(obj, name, k);
   const py::array& a = static_cast<const py::array&>(keep);
   layout l = layout_of(a);
   if (!dtype_taken(l, k))
-    reject(name, std::string("takes ") + accepted(k) + ", not " + py::str(a.dtype()).cast<std::string>());
-  if (l.ndim != ndim) reject(name, "takes a " + std::to_string(ndim) + "-D array, not " + std::to_string(l.ndim) + "-D");
+    reject(name,
+           std::string("takes ") + accepted(k) + ", not " + py::str(a.dtype()).cast<std::string>());
+  if (l.ndim != ndim)
+    reject(name,
+           "takes a " + std::to_string(ndim) + "-D array, not " + std::to_string(l.ndim) + "-D");
   for (int i = 0; i < ndim; ++i)
     if (l.shape[i] > std::numeric_limits<int32_t>::max())
       throw py::value_error(std::string(name) + ": more than 2147483647 elements along an axis");
@@ -143,14 +155,16 @@ const layout& in_place(py::object& keep, layout& l) {
 template <class T, class Field>
 void vector_view(Field& f, py::object& keep, layout l) {
   const layout& v = in_place<T>(keep, l);
-  f = tably_d_m::strided(reinterpret_cast<const T*>(v.data), static_cast<int32_t>(v.shape[0]), step<T>(v, 0));
+  f = tably_d_m::strided(reinterpret_cast<const T*>(v.data), static_cast<int32_t>(v.shape[0]),
+                         step<T>(v, 0));
 }
 
 template <class T, class Field>
 void matrix_view_of(Field& f, py::object& keep, layout l) {
   const layout& m = in_place<T>(keep, l);
-  f = tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(m.data), static_cast<int32_t>(m.shape[0]),
-                                static_cast<int32_t>(m.shape[1]), step<T>(m, 0), step<T>(m, 1)};
+  f = tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(m.data),
+                                static_cast<int32_t>(m.shape[0]), static_cast<int32_t>(m.shape[1]),
+                                step<T>(m, 0), step<T>(m, 1)};
 }
 
 // Calls f.template operator()<T>() with the element type of the layout,

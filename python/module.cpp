@@ -50,11 +50,13 @@ const int_field int_fields[] = {
     {"eunit", TABLY_FIELD(eunit), "Unit of error messages and input-error reports (6)."},
     {"maxerr", TABLY_FIELD(maxerr), "Seriousness of the worst error message that did not stop."},
     {"lstop", TABLY_FIELD(lstop), "A message whose stop level is above lstop stops (3)."},
-    {"lprint", TABLY_FIELD(lprint), "A message whose print level is lprint or less is not printed (3)."},
+    {"lprint", TABLY_FIELD(lprint),
+     "A message whose print level is lprint or less is not printed (3)."},
     {"errcnt", TABLY_FIELD(errcnt), "Error count: 1 per printed message, 1000000 per input error."},
     {"dblev", TABLY_FIELD(dblev), "Debug level (3); 0 prints only texts that hold $E."},
     {"max_items", TABLY_FIELD(max_items), "Arrays of more elements are summarised (0: never)."},
-    {"edge_items", TABLY_FIELD(edge_items), "Elements shown at each end of a summarised axis (3; below 1: 1)."},
+    {"edge_items", TABLY_FIELD(edge_items),
+     "Elements shown at each end of a summarised axis (3; below 1: 1)."},
 };
 #undef TABLY_FIELD
 
@@ -88,7 +90,8 @@ std::string_view text_of(const py::handle& t, const char* name) {
     if (!p) throw py::error_already_set();
     return {p, static_cast<std::size_t>(n)};
   }
-  if (PyBytes_Check(t.ptr())) return {PyBytes_AS_STRING(t.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(t.ptr()))};
+  if (PyBytes_Check(t.ptr()))
+    return {PyBytes_AS_STRING(t.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(t.ptr()))};
   throw py::type_error(std::string(name) + " must be str or bytes, not " +
                        py::str(py::type::handle_of(t).attr("__name__")).cast<std::string>());
 }
@@ -184,7 +187,7 @@ void print(py::handle text, py::handle rec, const data_args& data, py::handle pt
 // print's arguments are read with the vector call protocol: pybind11's own
 // reading of keyword arguments costs more than a short call of the engine.
 const char* const print_arg_names[] = {"text", "record", "idat", "rdat", "imat",
-                                       "rmat", "zdat", "zmat", "ix", "ptext"};
+                                       "rmat", "zdat",   "zmat", "ix",   "ptext"};
 constexpr int print_args = sizeof print_arg_names / sizeof *print_arg_names;
 PyObject* print_arg_strings[print_args];  // interned at import
 
@@ -200,14 +203,19 @@ PyObject* print_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
   try {
     PyObject* v[print_args] = {};
     if (nargs > 2)
-      throw py::type_error("print() takes at most 2 positional arguments (" + std::to_string(nargs) + " given)");
+      throw py::type_error("print() takes at most 2 positional arguments (" +
+                           std::to_string(nargs) + " given)");
     for (Py_ssize_t i = 0; i < nargs; ++i) v[i] = args[i];
     const Py_ssize_t nk = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
     for (Py_ssize_t j = 0; j < nk; ++j) {
       PyObject* k = PyTuple_GET_ITEM(kwnames, j);
       const int i = print_arg_index(k);
-      if (i < 0) throw py::type_error("print() got an unexpected keyword argument '" + py::str(k).cast<std::string>() + "'");
-      if (v[i]) throw py::type_error(std::string("print() got multiple values for argument '") + print_arg_names[i] + "'");
+      if (i < 0)
+        throw py::type_error("print() got an unexpected keyword argument '" +
+                             py::str(k).cast<std::string>() + "'");
+      if (v[i])
+        throw py::type_error(std::string("print() got multiple values for argument '") +
+                             print_arg_names[i] + "'");
       v[i] = args[nargs + j];
     }
     if (!v[0]) throw py::type_error("print() missing required argument 'text'");
@@ -221,8 +229,10 @@ PyObject* print_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
 }
 
 PyMethodDef print_def = {
-    "print", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(print_entry)), METH_FASTCALL | METH_KEYWORDS,
-    "print(text, record=None, *, idat=None, rdat=None, imat=None, rmat=None, zdat=None, zmat=None, ix=None, "
+    "print", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(print_entry)),
+    METH_FASTCALL | METH_KEYWORDS,
+    "print(text, record=None, *, idat=None, rdat=None, imat=None, rmat=None, zdat=None, zmat=None, "
+    "ix=None, "
     "ptext=None)\n--\n\n"
     "Prints `text` with its directives, using `record` (None: tably.default_record).\n\n"
     "idat and ix take 1-D integer arrays or sequences of ints, rdat float32 or float64, zdat\n"
@@ -236,7 +246,8 @@ class capture {
   explicit capture(int32_t unit) : unit_(unit) {}
   ~capture() {
     if (cap_) {
-      py::gil_scoped_release unlocked;  // the unit's lock may wait for a line that waits for the GIL
+      py::gil_scoped_release
+          unlocked;  // the unit's lock may wait for a line that waits for the GIL
       cap_.reset();
     }
   }
@@ -253,7 +264,8 @@ class capture {
       }
     }
     if (full) {
-      PyErr_SetObject(PyExc_OSError, py::make_tuple(EMFILE, "no free unit for tably.capture").ptr());
+      PyErr_SetObject(PyExc_OSError,
+                      py::make_tuple(EMFILE, "no free unit for tably.capture").ptr());
       throw py::error_already_set();
     }
     text_.clear();
@@ -281,7 +293,8 @@ int32_t open_python(const py::object& path) {
   refuse_inside_engine("tably.open_unit");
   const py::bytes name = py::module_::import("os").attr("fsencode")(path);
   const std::string s = name;
-  if (s.find('\0') != std::string::npos) throw py::value_error("tably.open_unit: the path holds a NUL character");
+  if (s.find('\0') != std::string::npos)
+    throw py::value_error("tably.open_unit: the path holds a NUL character");
   int32_t status = 0;
   int32_t unit = 0;
   {
@@ -289,9 +302,9 @@ int32_t open_python(const py::object& path) {
     unit = open_unit(s.c_str(), status);
   }
   if (unit == 0) {
-    PyErr_SetObject(PyExc_OSError,
-                    py::make_tuple(status, std::strerror(status), py::module_::import("os").attr("fsdecode")(path))
-                        .ptr());
+    PyErr_SetObject(PyExc_OSError, py::make_tuple(status, std::strerror(status),
+                                                  py::module_::import("os").attr("fsdecode")(path))
+                                       .ptr());
     throw py::error_already_set();
   }
   return unit;
@@ -327,16 +340,18 @@ PYBIND11_MODULE(tably, m) {
   stop_type = py::object(scope["Stop"]).release();
   m.attr("Stop") = stop_type;
 
-  py::class_<record> rec(m, "Record",
-                         "Options and state that last from one call to the next: one record per stream of "
-                         "messages.  Every caller field is a keyword of the constructor and an attribute.");
-  rec.def(py::init([](const py::kwargs& kw) {
-            auto r = std::make_unique<record>();
-            for (auto [k, v] : kw) set_field(*r, py::str(k), v);
-            return r;
-          }),
-          "Record(*, ename='Undefined', fpprec=16, kdf=16, line_len=128, munit=6, eunit=6, maxerr=0,\n"
-          "       lstop=3, lprint=3, errcnt=0, dblev=3, max_items=0, edge_items=3)");
+  py::class_<record> rec(
+      m, "Record",
+      "Options and state that last from one call to the next: one record per stream of "
+      "messages.  Every caller field is a keyword of the constructor and an attribute.");
+  rec.def(
+      py::init([](const py::kwargs& kw) {
+        auto r = std::make_unique<record>();
+        for (auto [k, v] : kw) set_field(*r, py::str(k), v);
+        return r;
+      }),
+      "Record(*, ename='Undefined', fpprec=16, kdf=16, line_len=128, munit=6, eunit=6, maxerr=0,\n"
+      "       lstop=3, lprint=3, errcnt=0, dblev=3, max_items=0, edge_items=3)");
   rec.def_property(
       "ename", [](record& r) { return decoded(name_of(r.e)); },
       [](record& r, const py::object& v) { set_ename(r.e, text_of(v, "ename")); },
@@ -348,39 +363,51 @@ PYBIND11_MODULE(tably, m) {
         name, [ref](record& r) { return ref(r); },
         [ref, name](record& r, const py::object& v) { ref(r) = to_int32(v, name); }, f.doc);
   }
-  rec.def_property_readonly("lentry", [](const record& r) { return r.e.lentry; },
-                            "State: 0 fresh, 1 ordinary, 2 and 3 a message open, 5 a suppressed one, "
-                            "negative a table open.");
-  rec.def_property_readonly("ounit", [](const record& r) { return r.e.ounit; }, "The unit lines go to now.");
-  rec.def_property_readonly("lenlin", [](const record& r) { return r.e.lenlin; }, "The line length in force now.");
+  rec.def_property_readonly(
+      "lentry", [](const record& r) { return r.e.lentry; },
+      "State: 0 fresh, 1 ordinary, 2 and 3 a message open, 5 a suppressed one, "
+      "negative a table open.");
+  rec.def_property_readonly(
+      "ounit", [](const record& r) { return r.e.ounit; }, "The unit lines go to now.");
+  rec.def_property_readonly(
+      "lenlin", [](const record& r) { return r.e.lenlin; }, "The line length in force now.");
   rec.def("__repr__", [](py::object self) {
     std::string s = "tably.Record(ename=" + py::repr(self.attr("ename")).cast<std::string>();
-    for (const int_field& f : int_fields) s += std::string(", ") + f.name + "=" + py::str(self.attr(f.name)).cast<std::string>();
+    for (const int_field& f : int_fields)
+      s += std::string(", ") + f.name + "=" + py::str(self.attr(f.name)).cast<std::string>();
     return s + ")";
   });
   default_record = rec().release();
   m.attr("default_record") = default_record;
 
-  for (int i = 0; i < print_args; ++i) print_arg_strings[i] = PyUnicode_InternFromString(print_arg_names[i]);
-  m.attr("print") = py::reinterpret_steal<py::object>(PyCFunction_NewEx(&print_def, nullptr, m.attr("__name__").ptr()));
+  for (int i = 0; i < print_args; ++i)
+    print_arg_strings[i] = PyUnicode_InternFromString(print_arg_names[i]);
+  m.attr("print") = py::reinterpret_steal<py::object>(
+      PyCFunction_NewEx(&print_def, nullptr, m.attr("__name__").ptr()));
 
   py::class_<text_problem>(m, "TextProblem", "The first input error a text alone decides.")
-      .def_readonly("ierr", &text_problem::ierr, "The input error (0: none the text alone decides).")
-      .def_readonly("position", &text_problem::position, "The last text position consumed (1-based).")
+      .def_readonly("ierr", &text_problem::ierr,
+                    "The input error (0: none the text alone decides).")
+      .def_readonly("position", &text_problem::position,
+                    "The last text position consumed (1-based).")
       .def_property_readonly(
           "detail", [](const text_problem& p) { return decoded(p.detail); },
           "The report's detail line, as the engine prints it.")
       .def("__repr__", [](const text_problem& p) {
-        return "tably.TextProblem(ierr=" + std::to_string(p.ierr) + ", position=" + std::to_string(p.position) +
+        return "tably.TextProblem(ierr=" + std::to_string(p.ierr) +
+               ", position=" + std::to_string(p.position) +
                ", detail=" + py::repr(decoded(p.detail)).cast<std::string>() + ")";
       });
   m.def(
-      "check_text", [](const py::object& t) { return check_text(text_of(t, "text")); }, py::arg("text"),
-      "Checks a text without printing anything: the first input error that the text alone decides.");
+      "check_text", [](const py::object& t) { return check_text(text_of(t, "text")); },
+      py::arg("text"),
+      "Checks a text without printing anything: the first input error that the text alone "
+      "decides.");
 
-  py::class_<capture>(m, "capture",
-                      "with tably.capture(unit=6) as c: ... collects the unit's lines; c.text holds every "
-                      "line written meanwhile, each followed by a line end.")
+  py::class_<capture>(
+      m, "capture",
+      "with tably.capture(unit=6) as c: ... collects the unit's lines; c.text holds every "
+      "line written meanwhile, each followed by a line end.")
       .def(py::init<int32_t>(), py::arg("unit") = 6)
       .def("__enter__", &capture::enter, py::return_value_policy::reference_internal)
       .def("__exit__", &capture::exit)
@@ -388,8 +415,10 @@ PYBIND11_MODULE(tably, m) {
       .def_property_readonly("unit", &capture::unit);
 
   m.def("open_unit", &open_python, py::arg("path"),
-        "Opens `path` for writing (created, or emptied) as a new unit and returns it; raises OSError.");
+        "Opens `path` for writing (created, or emptied) as a new unit and returns it; raises "
+        "OSError.");
   m.def("close_unit", &close_python, py::arg("unit"),
-        "Closes a unit opened by open_unit.  Returns 0, or the errno of its first failed write or of the "
+        "Closes a unit opened by open_unit.  Returns 0, or the errno of its first failed write or "
+        "of the "
         "close (EBADF for a unit that is not open, and for 0 and 6).");
 }

@@ -20,10 +20,12 @@ namespace {
 
 template <class T>
 py::array_t<T> plain(const py::handle& obj, int ndim, const char* name) {
-  if (!py::isinstance<py::array_t<T>>(obj)) throw py::type_error(std::string(name) + ": wrong dtype");
+  if (!py::isinstance<py::array_t<T>>(obj))
+    throw py::type_error(std::string(name) + ": wrong dtype");
   auto a = py::reinterpret_borrow<py::array_t<T>>(obj);
   const int need = ndim == 1 ? py::array::c_style : py::array::f_style;
-  if (a.ndim() != ndim || !(a.flags() & need)) throw py::type_error(std::string(name) + ": not in the plain layout");
+  if (a.ndim() != ndim || !(a.flags() & need))
+    throw py::type_error(std::string(name) + ": not in the plain layout");
   return a;
 }
 
@@ -56,15 +58,24 @@ tably_data data_of(const py::dict& d) {
   tably_data t;
   for (auto [k, v] : d) {
     const std::string key = py::str(k);
-    if (key == "idat") t.idat = ints<data_field::idat>(v, "idat");
-    else if (key == "rdat") t.rdat = vec<double>(v, "rdat");
-    else if (key == "zdat") t.zdat = vec<std::complex<double>>(v, "zdat");
-    else if (key == "ix") t.ix = ints<data_field::ix>(v, "ix");
-    else if (key == "imat") t.imat = int_matrix(v, "imat");
-    else if (key == "rmat") t.rmat = mat<double>(v, "rmat");
-    else if (key == "zmat") t.zmat = mat<std::complex<double>>(v, "zmat");
-    else if (key == "ptext") t.ptext = py::cast<std::string_view>(v);
-    else throw py::type_error("unknown data argument " + key);
+    if (key == "idat")
+      t.idat = ints<data_field::idat>(v, "idat");
+    else if (key == "rdat")
+      t.rdat = vec<double>(v, "rdat");
+    else if (key == "zdat")
+      t.zdat = vec<std::complex<double>>(v, "zdat");
+    else if (key == "ix")
+      t.ix = ints<data_field::ix>(v, "ix");
+    else if (key == "imat")
+      t.imat = int_matrix(v, "imat");
+    else if (key == "rmat")
+      t.rmat = mat<double>(v, "rmat");
+    else if (key == "zmat")
+      t.zmat = mat<std::complex<double>>(v, "zmat");
+    else if (key == "ptext")
+      t.ptext = py::cast<std::string_view>(v);
+    else
+      throw py::type_error("unknown data argument " + key);
   }
   return t;
 }
@@ -73,15 +84,24 @@ void set_fields(tably_ty& e, const py::dict& fields) {
   for (auto [k, v] : fields) {
     const std::string key = py::str(k);
     const int32_t x = v.cast<int32_t>();
-    if (key == "line_len") e.line_len = x;
-    else if (key == "fpprec") e.fpprec = x;
-    else if (key == "kdf") e.kdf = x;
-    else if (key == "lstop") e.lstop = x;
-    else if (key == "lprint") e.lprint = x;
-    else if (key == "dblev") e.dblev = x;
-    else if (key == "max_items") e.max_items = x;
-    else if (key == "edge_items") e.edge_items = x;
-    else throw py::type_error("unknown field " + key);
+    if (key == "line_len")
+      e.line_len = x;
+    else if (key == "fpprec")
+      e.fpprec = x;
+    else if (key == "kdf")
+      e.kdf = x;
+    else if (key == "lstop")
+      e.lstop = x;
+    else if (key == "lprint")
+      e.lprint = x;
+    else if (key == "dblev")
+      e.dblev = x;
+    else if (key == "max_items")
+      e.max_items = x;
+    else if (key == "edge_items")
+      e.edge_items = x;
+    else
+      throw py::type_error("unknown field " + key);
   }
 }
 
@@ -110,8 +130,8 @@ PYBIND11_MODULE(tably_cxx, m) {
       "What tably(e, text, data) writes to unit 6, for a fresh record with the fields given.");
   m.def(
       "time_print",
-      [](const std::string& text, const py::dict& data, const std::string& path, int repeat, int calls,
-         const py::dict& fields) {
+      [](const std::string& text, const py::dict& data, const std::string& path, int repeat,
+         int calls, const py::dict& fields) {
         const tably_data t = data_of(data);
         int32_t status = 0;
         const int32_t unit = open_unit(path.c_str(), status);
@@ -132,8 +152,9 @@ PYBIND11_MODULE(tably_cxx, m) {
         (void)close_unit(unit);
         return best;
       },
-      py::arg("text"), py::arg("data"), py::arg("path") = "/dev/null", py::arg("repeat") = 5, py::arg("calls") = 1,
-      py::arg("fields") = py::dict(),
-      "The time of one call tably(e, text, data) writing to a file unit on `path`, in seconds: the\n"
+      py::arg("text"), py::arg("data"), py::arg("path") = "/dev/null", py::arg("repeat") = 5,
+      py::arg("calls") = 1, py::arg("fields") = py::dict(),
+      "The time of one call tably(e, text, data) writing to a file unit on `path`, in seconds: "
+      "the\n"
       "shortest of `repeat` runs of `calls` calls each, divided by `calls`.");
 }

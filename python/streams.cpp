@@ -67,7 +67,8 @@ void python_sink(void* user, const char* line, std::size_t n) {
   if (!pending.type) write_to(static_cast<const python_stream*>(user)->sys_name, line, n);
   // A signal's handler (KeyboardInterrupt) runs here, in the main thread,
   // so that a long print to a stream can be interrupted.
-  if (!pending.type && PyErr_CheckSignals() != 0) PyErr_Fetch(&pending.type, &pending.value, &pending.traceback);
+  if (!pending.type && PyErr_CheckSignals() != 0)
+    PyErr_Fetch(&pending.type, &pending.value, &pending.traceback);
   PyGILState_Release(gil);
 }
 
@@ -78,7 +79,8 @@ void attach_python_streams() {
   if (!write_name) throw py::error_already_set();
   for (auto [unit, stream] : {std::pair{6, &out_stream}, std::pair{0, &err_stream}}) {
     if (const int32_t err = tably_d_m::attach_unit_sink(unit, python_sink, stream))
-      throw std::runtime_error("tably: unit " + std::to_string(unit) + " cannot be attached: " + std::strerror(err));
+      throw std::runtime_error("tably: unit " + std::to_string(unit) +
+                               " cannot be attached: " + std::strerror(err));
   }
 }
 
@@ -87,8 +89,9 @@ engine_running::~engine_running() { --engine_depth; }
 
 void refuse_inside_engine(const char* what) {
   if (engine_depth > 0)
-    throw std::runtime_error(std::string("tably: ") + what +
-                             " from code that runs while tably writes a line (a stream's write()) is refused");
+    throw std::runtime_error(
+        std::string("tably: ") + what +
+        " from code that runs while tably writes a line (a stream's write()) is refused");
 }
 
 bool stream_error_pending() { return pending.type != nullptr; }

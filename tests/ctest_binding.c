@@ -23,7 +23,8 @@ static void check_layout(void) {
   check(offsetof(dtably_ty, fpprec) == 32, "fpprec after the 32 characters of ename");
   check(offsetof(dtably_ty, dblev) == 32 + 9 * 4, "dblev tenth of the integers");
   check(offsetof(dtably_ty, cstruct) == 32 + 12 * 4, "cstruct thirteenth of the integers");
-  check(offsetof(dtably_ty, max_items) == 32 + 13 * 4 && offsetof(dtably_ty, edge_items) == 32 + 14 * 4,
+  check(offsetof(dtably_ty, max_items) == 32 + 13 * 4 &&
+            offsetof(dtably_ty, edge_items) == 32 + 14 * 4,
         "max_items and edge_items after cstruct");
   check(sizeof(dtably_ty) == 32 + 15 * 4, "no padding");
   check(m_rdat == 2013 && m_rmat == 2014 && m_zdat == 2015 && m_zmat == 2016 && m_idat == 2017 &&

@@ -20,16 +20,20 @@ int main(void) {
   int position = -1;
   char buffer[64];
 
-  check(dtably_check_text("Value $q", &position, detail, (int)sizeof detail) == 11, "Value $q is input error 11");
+  check(dtably_check_text("Value $q", &position, detail, (int)sizeof detail) == 11,
+        "Value $q is input error 11");
   check(position == 8, "found at position 8");
-  check(strcmp(detail, "Following a $, must be A-Z, y, 0-9 or a $.  You have a q.") == 0, "its detail line");
+  check(strcmp(detail, "Following a $, must be A-Z, y, 0-9 or a $.  You have a q.") == 0,
+        "its detail line");
 
   /* A text built at run time, as C programs build theirs. */
   sprintf(buffer, "x=$R y=$%c", 'Z');
-  check(dtably_check_text(buffer, &position, detail, (int)sizeof detail) == 4, "a text ending in $Z is cut off");
+  check(dtably_check_text(buffer, &position, detail, (int)sizeof detail) == 4,
+        "a text ending in $Z is cut off");
   check(position == 9, "at its last character");
 
-  check(dtably_check_text("v = $I and $I$N", &position, detail, (int)sizeof detail) == 0, "a good text");
+  check(dtably_check_text("v = $I and $I$N", &position, detail, (int)sizeof detail) == 0,
+        "a good text");
   check(position == 0 && detail[0] == '\0', "a good text has no position and no detail");
   return failures == 0 ? 0 : 1;
 }

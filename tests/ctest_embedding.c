@@ -51,7 +51,8 @@ int main(void) {
 
   dtably(&e, "$E56Diverged after $I steps.", m_idat, 2, idat, 0);
   check(stops == 1, "the handler is called once");
-  check(levels[0] == 5 && levels[1] == 6 && levels[2] == 42, "the handler gets the levels and index");
+  check(levels[0] == 5 && levels[1] == 6 && levels[2] == 42,
+        "the handler gets the levels and index");
   check(strcmp(name, "csolver") == 0, "the handler gets the name");
   check(nlines == 6, "the stopping message is six lines");
   check(strcmp(lines[3], "Diverged after 7 steps.") == 0, "the body reaches the sink");

@@ -37,7 +37,8 @@ static void same(const char *what, const char *a, const char *b) {
 }
 
 int main(void) {
-  static const double a[3][5] = {{1.5, -2, 3.25, 4, 5e3}, {6, 7, -8.5, 9, 10}, {11, 12, 13, -14.75, 15}};
+  static const double a[3][5] = {
+      {1.5, -2, 3.25, 4, 5e3}, {6, 7, -8.5, 9, 10}, {11, 12, 13, -14.75, 15}};
   static const int m[3][5] = {{1, -2, 30, 4, 5}, {6, 7, -80, 9, 10}, {11, 12, 130, -14, 15}};
   static const double z[2][3][2] = {{{1, -1}, {2, 0.5}, {3, 0}}, {{-4, 4}, {5, 5.5}, {6, -6}}};
   double ac[15], blk[4], zc[12];

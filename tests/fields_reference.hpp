@@ -27,7 +27,8 @@ inline std::string stars(int w) { return std::string(static_cast<std::size_t>(w)
 
 inline std::string place(int w, const char* text, int n) {
   if (n > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w - n), ' ') + std::string(text, static_cast<std::size_t>(n));
+  return std::string(static_cast<std::size_t>(w - n), ' ') +
+         std::string(text, static_cast<std::size_t>(n));
 }
 
 inline std::string nonfinite(int w, double x) {
@@ -77,7 +78,8 @@ inline std::string exponential(int w, int32_t d, double x, bool short_exp) {
   char m[max_field + 16];
   auto r = std::to_chars(m, m + sizeof m, std::fabs(x), std::chars_format::scientific, d);
   if (r.ec != std::errc{}) return stars(w);
-  const char* e = static_cast<const char*>(std::memchr(m, 'e', static_cast<std::size_t>(r.ptr - m)));
+  const char* e =
+      static_cast<const char*>(std::memchr(m, 'e', static_cast<std::size_t>(r.ptr - m)));
   if (e == nullptr) return stars(w);
   const char esign = e[1];
   int ev = 0;
@@ -166,7 +168,8 @@ inline uint64_t odd_of(uint64_t h, int bits) {
 inline int decade_of(double a) {
   char b[40];
   auto r = std::to_chars(b, b + sizeof b, a, std::chars_format::scientific, 17);
-  const char* e = static_cast<const char*>(std::memchr(b, 'e', static_cast<std::size_t>(r.ptr - b)));
+  const char* e =
+      static_cast<const char*>(std::memchr(b, 'e', static_cast<std::size_t>(r.ptr - b)));
   int v = 0;
   std::from_chars(e + 2, r.ptr, v);
   return e[1] == '-' ? -v : v;
@@ -199,15 +202,19 @@ inline diff_case diff_case_at(uint64_t i) {
   diff_case c{0.0, static_cast<int>(i % 29), static_cast<int>((i / 29) % 19)};
   const bool neg = (g >> 63) != 0;
   switch (i % 16) {
-    case 0: case 1: case 2: case 3: case 4: case 5:
-      c.x = with_exponent(h, 1023 - 60 + static_cast<int>(g % 131), neg);
-      break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: c.x = with_exponent(h, 1023 - 60 + static_cast<int>(g % 131), neg); break;
     case 6: {
       c.x = from_bits(h);
       if (!std::isfinite(c.x)) c.x = from_bits(h & ~(1ULL << 62));
       break;
     }
-    case 7: case 8: {  // a fixed tie at dfix decimals
+    case 7:
+    case 8: {  // a fixed tie at dfix decimals
       const int bits = 1 + static_cast<int>(g % 53);
       c.x = std::ldexp(static_cast<double>(odd_of(h, bits)), -(c.dfix + 1));
       if (neg) c.x = -c.x;
@@ -245,11 +252,13 @@ inline diff_case diff_case_at(uint64_t i) {
       const std::string s = "1e" + std::to_string(j);
       std::from_chars(s.data(), s.data() + s.size(), p);
       const int steps = static_cast<int>((g >> 16) % 9) - 4;
-      c.x = from_bits(std::bit_cast<uint64_t>(p) + static_cast<uint64_t>(static_cast<int64_t>(steps)));
+      c.x = from_bits(std::bit_cast<uint64_t>(p) +
+                      static_cast<uint64_t>(static_cast<int64_t>(steps)));
       c.dsig = static_cast<int>((g >> 24) % 19);
       break;
     }
-    case 12: case 13: {  // decimals as a program writes them
+    case 12:
+    case 13: {  // decimals as a program writes them
       const int digits = 1 + static_cast<int>(g % 17);
       uint64_t span = 1;
       for (int k = 0; k < digits; ++k) span *= 10;
@@ -269,7 +278,8 @@ inline diff_case diff_case_at(uint64_t i) {
       double v = 0;
       std::from_chars(s.data(), s.data() + s.size(), v);
       const int steps = static_cast<int>((g >> 16) % 5) - 2;
-      c.x = from_bits(std::bit_cast<uint64_t>(v) + static_cast<uint64_t>(static_cast<int64_t>(steps)));
+      c.x = from_bits(std::bit_cast<uint64_t>(v) +
+                      static_cast<uint64_t>(static_cast<int64_t>(steps)));
       c.dsig = d + 1;
       c.dfix = d + 1 - e < 0 ? 0 : (d + 1 - e > 28 ? 28 : d + 1 - e);
       break;
@@ -291,8 +301,10 @@ inline diff_case diff_case_at(uint64_t i) {
 inline int fields_of(uint64_t i, const diff_case& c, field out[5]) {
   out[0] = field{fkind::fixed, 48, c.dfix, 0};
   out[1] = field{fkind::sci, 30, c.dsig, 0};
-  out[2] = field{fkind::shortexp, 1 + static_cast<int32_t>(i % 28), static_cast<int32_t>(i % 18), 0};
-  out[3] = field{fkind::fixed, 1 + static_cast<int32_t>((i / 7) % 30), static_cast<int32_t>((i / 3) % 20), 0};
+  out[2] =
+      field{fkind::shortexp, 1 + static_cast<int32_t>(i % 28), static_cast<int32_t>(i % 18), 0};
+  out[3] = field{fkind::fixed, 1 + static_cast<int32_t>((i / 7) % 30),
+                 static_cast<int32_t>((i / 3) % 20), 0};
   out[4] = field{fkind::integer, 24, 0, static_cast<int32_t>(i % 22)};
   return 5;
 }

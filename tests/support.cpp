@@ -314,7 +314,8 @@ class scratch_cleanup : public ::testing::Environment {
     if (scratch_dir() != "/tmp") std::filesystem::remove_all(scratch_dir());
   }
 };
-::testing::Environment* const scratch_env = ::testing::AddGlobalTestEnvironment(new scratch_cleanup);
+::testing::Environment* const scratch_env =
+    ::testing::AddGlobalTestEnvironment(new scratch_cleanup);
 
 }  // namespace
 

@@ -42,11 +42,17 @@ struct alloc_case {
 
 void no_setup(tably_ty&) {}
 
-const int32_t idat[] = {0, 7, -17, 8922, -8922, 123, 5, -12, 16, -26, 13, 267, 48, 9, 2147483647, -2147483647 - 1};
-const double rdat[] = {0.0, -0.0, 17.123456789, -0.17123456789, 4123456.789, 0.0003123456789, 3.14159, 1e12,
-                       123456.0, -9.4, 0.9375, 0.0625};
-const double odd_reals[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::infinity(), -0.0, 1e-20, 0.1, 1.7976931348623157e308};
+const int32_t idat[] = {0,  7,   -17, 8922, -8922, 123, 5,          -12,
+                        16, -26, 13,  267,  48,    9,   2147483647, -2147483647 - 1};
+const double rdat[] = {0.0,     -0.0, 17.123456789, -0.17123456789, 4123456.789, 0.0003123456789,
+                       3.14159, 1e12, 123456.0,     -9.4,           0.9375,      0.0625};
+const double odd_reals[] = {std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::infinity(),
+                            -0.0,
+                            1e-20,
+                            0.1,
+                            1.7976931348623157e308};
 const int32_t ix3[] = {3, 1, 2};
 const int32_t bits[] = {45, 7, -1, 0x7FFFFFFF, 0, 12345};
 const int32_t sparse_i[] = {1, 4, 9, 16, 25};
@@ -88,7 +94,8 @@ void c_calls() {
   dtably(&crec, "$ZR $ZV", m_zdat, 4, reinterpret_cast<const double*>(zdat), 0);
   dtably(&crec, "[$P] $X2$B", m_ix, 3, ix3, m_ptext, "inserted", 0);
   dtably(&cfile, "to the file: $W", m_idat, 16, idat, 0);
-  dtably(&crec, "$E25A message through the binding, index 3, value $I.", m_idat, 2, index_and_value, 0);
+  dtably(&crec, "$E25A message through the binding, index 3, value $I.", m_idat, 2, index_and_value,
+         0);
 }
 
 std::vector<alloc_case> cases() {
@@ -101,52 +108,82 @@ std::vector<alloc_case> cases() {
   matrix_view<std::complex<double>> zm{mats.zmat, 5, 10};
   std::span<const std::complex<double>> z(zdat);
   return {
-      {"plain text, tabs, counts, $K and $L", no_setup,
-       {{"$L40Name:$Tvalue$NA rather long text that will not fit on one line of forty characters.$B", {}},
+      {"plain text, tabs, counts, $K and $L",
+       no_setup,
+       {{"$L40Name:$Tvalue$NA rather long text that will not fit on one line of forty "
+         "characters.$B",
+         {}},
         {"$$ 100$$ $5 x$12T$T|ab$T$K2 shown$K9 dropped", {}},
-        {"a text without directives that is longer than the line length of one hundred and twenty-eight "
+        {"a text without directives that is longer than the line length of one hundred and "
+         "twenty-eight "
          "characters, so that it is broken at a blank and comes out as two lines",
          {}},
-        {"Before the break $Hand after it, a line long enough to be broken at the mark rather than at the "
+        {"Before the break $Hand after it, a line long enough to be broken at the mark rather than "
+         "at the "
          "last blank that fits",
          {}}}},
-      {"insert text, units, repeated section", no_setup,
+      {"insert text, units, repeated section",
+       no_setup,
        {{"[$P] $U6on unit six$U back$N", {.ptext = std::string_view("inserted")}},
         {"x$Yab$y$N", {.ix = x}}}},
-      {"error message that does not stop", no_setup,
+      {"error message that does not stop",
+       no_setup,
        {{"$E25A message that does not stop, index $I.$NIts second line.", {.idat = i}}}},
-      {"error message continued over calls", no_setup,
-       {{"$E25First part of the message$C", {}}, {" and its second part.$C", {}}, {"The end.$B", {}}}},
-      {"suppressed message", no_setup, {{"$E12not printed$C", {}}, {"still not printed$C", {}}, {"end", {}}},
-       nullptr, true},
-      {"debug level 0", [](tably_ty& e) { e.dblev = 0; }, {{"nothing is printed$N", {}}}, nullptr, true},
-      {"integers, reals, digits, ix", no_setup,
+      {"error message continued over calls",
+       no_setup,
+       {{"$E25First part of the message$C", {}},
+        {" and its second part.$C", {}},
+        {"The end.$B", {}}}},
+      {"suppressed message",
+       no_setup,
+       {{"$E12not printed$C", {}}, {"still not printed$C", {}}, {"end", {}}},
+       nullptr,
+       true},
+      {"debug level 0",
+       [](tably_ty& e) { e.dblev = 0; },
+       {{"nothing is printed$N", {}}},
+       nullptr,
+       true},
+      {"integers, reals, digits, ix",
+       no_setup,
        {{"$D8r: $R $R $R $R $R $R$N$D-4$R $R $R $R $R $R$D$N", {.rdat = r}},
         {"x=$R $R $R $R$D4 $R $R $R", {.rdat = odd}},
         {"$I $I $I $I $I x=$X $X2 $X3$N", {.idat = i, .ix = x}}}},
-      {"user formats", no_setup,
+      {"user formats",
+       no_setup,
        {{"$FF8.4$5G $FE10.3 $FD $FI5$2J $FI5.3 $FI3$N", {.idat = i, .rdat = r}}}},
-      {"vectors", [](tably_ty& e) { e.line_len = 75; },
+      {"vectors",
+       [](tably_ty& e) { e.line_len = 75; },
        {{"rdat as a vector:$V", {.rdat = r}},
         {"$D8An idat as a vector:$W", {.idat = i}},
         {"Same with offset:$W$O10", {.idat = i}},
         {"$V$O-3", {.rdat = r}}}},
-      {"complex numbers", no_setup,
-       {{"$ZR $ZR$N", {.zdat = z}}, {"z: $ZV", {.zdat = z}}, {"$ZFE9.3,E10.3$ZG $ZFF8.3$ZG$N", {.zdat = z}}}},
-      {"sparse column", no_setup,
-       {{"Col 7:$S", {.idat = std::span<const int32_t>(sparse_i), .rdat = std::span<const double>(sparse_r)}}}},
-      {"bit strings", no_setup,
+      {"complex numbers",
+       no_setup,
+       {{"$ZR $ZR$N", {.zdat = z}},
+        {"z: $ZV", {.zdat = z}},
+        {"$ZFE9.3,E10.3$ZG $ZFF8.3$ZG$N", {.zdat = z}}}},
+      {"sparse column",
+       no_setup,
+       {{"Col 7:$S",
+         {.idat = std::span<const int32_t>(sparse_i), .rdat = std::span<const double>(sparse_r)}}}},
+      {"bit strings",
+       no_setup,
        {{"$QBI $QOI $QZI$N", {.idat = std::span<const int32_t>(bits)}},
         {"bitvec:$QBV", {.idat = std::span<const int32_t>(bits)}},
-        {"$QZI v=$QZV", {.idat = std::span<const int32_t>(bits), .ix = std::span<const int32_t>(ix3, 1)}}}},
-      {"matrices", [](tably_ty& e) { e.line_len = 75; },
+        {"$QZI v=$QZV",
+         {.idat = std::span<const int32_t>(bits), .ix = std::span<const int32_t>(ix3, 1)}}}},
+      {"matrices",
+       [](tably_ty& e) { e.line_len = 75; },
        {{"$Nimat:$M", {.imat = im}},
         {"$D6rmat:$A", {.rmat = rm}},
         {"$D5$ZA", {.zmat = zm}},
         {"$M$T", {.imat = im}},
-        {"imat:$M$O 5Earth  Air FireWater$O 8HydrogenCopper  Iron    Gold    Lead    $O", {.imat = im}},
+        {"imat:$M$O 5Earth  Air FireWater$O 8HydrogenCopper  Iron    Gold    Lead    $O",
+         {.imat = im}},
         {"$D6rmat:$A$O-2|11<>$O-3<2R:$O", {.rmat = rm}}}},
-      {"table of one section", no_setup,
+      {"table of one section",
+       no_setup,
        {{"$H|4RN|10Ra|10Rb|10Rc|", {}},
         {"$FI4$FF10.4$2G", {.idat = i, .rdat = r}},
         {"$FI4$FF10.4$2G", {.idat = i, .rdat = r}},

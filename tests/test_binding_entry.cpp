@@ -21,12 +21,13 @@ TEST(BindingEntry, UninitialisedRecordIsRepairedWithReportN) {
   std::strcpy(e.ename, "mine");
   e.line_len = 40;
   dtably(&e, "The call's own text.", 0);
-  EXPECT_EQ(cap.lines(),
-            cat({message(header("dtably", 1, 8, 3),
-                         {" No initialization call to 'get_dtably_defaults'for the dtably_ty structure.",
-                          "An initialization callwas made within dtably.",
-                          "Note: Any settings of structdtably_ty in user code may be overwritten."}),
-                 {"The call's own text."}}));
+  EXPECT_EQ(
+      cap.lines(),
+      cat({message(header("dtably", 1, 8, 3),
+                   {" No initialization call to 'get_dtably_defaults'for the dtably_ty structure.",
+                    "An initialization callwas made within dtably.",
+                    "Note: Any settings of structdtably_ty in user code may be overwritten."}),
+           {"The call's own text."}}));
   EXPECT_STREQ(e.ename, "dtably");
   EXPECT_EQ(e.cinit, 1234565);
   EXPECT_EQ(e.line_len, 128);
@@ -50,21 +51,26 @@ TEST(BindingEntry, GroupsComeInAnyOrderAndRepeatedGroupsReplace) {
     void (*call)(dtably_ty*, const int*, const int*, const int*, const int*);
   };
   const list_case cases[] = {
-      {"no groups: the insert text is one blank", {"[ ]"},
+      {"no groups: the insert text is one blank",
+       {"[ ]"},
        [](dtably_ty* e, const int*, const int*, const int*, const int*) { dtably(e, "[$P]", 0); }},
-      {"insert text then ix", {"[ab][ab]"},
+      {"insert text then ix",
+       {"[ab][ab]"},
        [](dtably_ty* e, const int*, const int*, const int* t, const int*) {
          dtably(e, "$Y[$P]$y", m_ptext, "ab", m_ix, 1, t, 0);
        }},
-      {"ix then insert text", {"[ab][ab]"},
+      {"ix then insert text",
+       {"[ab][ab]"},
        [](dtably_ty* e, const int*, const int*, const int* t, const int*) {
          dtably(e, "$Y[$P]$y", m_ix, 1, t, m_ptext, "ab", 0);
        }},
-      {"the second ix replaces the first", {"[ab][ab][ab]"},
+      {"the second ix replaces the first",
+       {"[ab][ab][ab]"},
        [](dtably_ty* e, const int*, const int*, const int* t, const int* h) {
          dtably(e, "$Y[$P]$y", m_ix, 1, t, m_ptext, "ab", m_ix, 1, h, 0);
        }},
-      {"the second insert text replaces the first", {"[two]"},
+      {"the second insert text replaces the first",
+       {"[two]"},
        [](dtably_ty* e, const int*, const int*, const int*, const int*) {
          dtably(e, "[$P]", m_ptext, "one", m_ptext, "two", 0);
        }},
@@ -132,16 +138,18 @@ TEST(BindingEntry, UndefinedFlagWithLstop9AbandonsTheCall) {
   dtably_ty e = tb::record("caller");
   e.lstop = 9;
   dtably(&e, "not printed", m_ptext, "p", 2021, 0);
-  EXPECT_EQ(cap.lines(), message(header("dtably", 9, 9, 1), cat({u_body_start, {u_last("m_ptext")}})));
+  EXPECT_EQ(cap.lines(),
+            message(header("dtably", 9, 9, 1), cat({u_body_start, {u_last("m_ptext")}})));
   EXPECT_STREQ(e.ename, "dtably");
   EXPECT_EQ(e.errcnt, 1);
   EXPECT_EQ(e.maxerr, 99001);
 }
 
 std::vector<std::string> z_body(int a, int b, int group, const std::string& name) {
-  return {"Dimensions of array are too big: [" + std::to_string(a) + ", " + std::to_string(b) + "].",
-          "Probably forgotten or misplaced arguments using group " + std::to_string(group) +
-              ", with name " + name};
+  return {
+      "Dimensions of array are too big: [" + std::to_string(a) + ", " + std::to_string(b) + "].",
+      "Probably forgotten or misplaced arguments using group " + std::to_string(group) +
+          ", with name " + name};
 }
 
 TEST(BindingEntry, CountsOutOfRangeGiveReportZAndStop) {

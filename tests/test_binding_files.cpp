@@ -117,7 +117,8 @@ TEST(BindingFiles, EachOpenGetsItsOwnUnit) {
   dtably(&b, "b is still open", 0);
   close_dtably_files(&b);
   EXPECT_EQ(tb::file_lines(dir() + "/a.txt"), std::vector<std::string>{"to a"});
-  EXPECT_EQ(tb::file_lines(dir() + "/b.txt"), (std::vector<std::string>{"to b", "b is still open"}));
+  EXPECT_EQ(tb::file_lines(dir() + "/b.txt"),
+            (std::vector<std::string>{"to b", "b is still open"}));
 }
 
 TEST(BindingFiles, EveryCallIsFlushedToItsFile) {
@@ -211,7 +212,8 @@ TEST(BindingFiles, InvalidTaskGivesO1AndStops) {
         "1 for messages, 2 for errors and 3 for",
         "both writing or closing the same file."}},
       {-1,
-       {"In a call to open_dtably_files, the TASK argument is -1, but it must be 0, 1, 2 or 3.  Use "
+       {"In a call to open_dtably_files, the TASK argument is -1, but it must be 0, 1, 2 or 3.  "
+        "Use "
         "1 for messages, 2 for errors and 3",
         "for both writing or closing the same file."}},
   };
@@ -244,7 +246,8 @@ TEST(BindingFiles, NameInAMissingDirectoryGivesO2InTwoPartsAndStops) {
 
 TEST(BindingFiles, FailedClosesGiveC1AndC2AndTheProgramGoesOn) {
   const std::string c1 = "Close of file failed for error unit. Stat=" + std::to_string(EBADF) + ".";
-  const std::string c2 = "Close of file failed for message unit. Stat=" + std::to_string(EBADF) + ".";
+  const std::string c2 =
+      "Close of file failed for message unit. Stat=" + std::to_string(EBADF) + ".";
   struct close_case {
     int task;
     std::vector<std::string> lines;  // of the second close

@@ -22,7 +22,9 @@ struct counted {
   std::atomic<int> lines{0};
 };
 
-void count(void* user, const char*, std::size_t) { static_cast<counted*>(user)->lines.fetch_add(1); }
+void count(void* user, const char*, std::size_t) {
+  static_cast<counted*>(user)->lines.fetch_add(1);
+}
 
 TEST(BindingRepairThreads, ConcurrentFirstCallsGetDistinctSlots) {
   allocate_dtably_interface(nthreads * rounds, 1);

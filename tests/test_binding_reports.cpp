@@ -23,8 +23,9 @@ const std::vector<std::string> u_body = {
     "Undefined option flag with value = 2021 when callingdtably().",
     "Was the required trailing 0 or arguments neglected?",
     "This may be either near the beginning of optional groups or it could be near group m_rdat"};
-const std::vector<std::string> z_body = {"Dimensions of array are too big: [-1, 0].",
-                                         "Probably forgotten or misplaced arguments using group 1, with name m_rdat"};
+const std::vector<std::string> z_body = {
+    "Dimensions of array are too big: [-1, 0].",
+    "Probably forgotten or misplaced arguments using group 1, with name m_rdat"};
 
 struct report_case {
   const char* what;
@@ -75,7 +76,8 @@ TEST(BindingReports, ASuppressedMessageGoesOnAfterTheReport) {
     dtably(&e, "still suppressed$C", 0);
     dtably(&e, "its last part", 0);
     dtably(&e, "Ordinary output.", 0);
-    EXPECT_EQ(cap.lines(), cat({message(header(k.name, 9, 9, k.index), k.body), {"Ordinary output."}}));
+    EXPECT_EQ(cap.lines(),
+              cat({message(header(k.name, 9, 9, k.index), k.body), {"Ordinary output."}}));
     EXPECT_EQ(e.errcnt, 1);
     EXPECT_EQ(e.maxerr, 99000 + k.index);
   }
@@ -121,11 +123,13 @@ TEST(BindingReports, AnOpenTableGoesOnAfterTheReport) {
     const auto got = cap.lines();
     ASSERT_GE(got.size(), 10u);
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 5),
-              (std::vector<std::string>{"   N         a         b         c", "   1        a1        b1        c1", "",
-                                        rule40, header(k.name, 9, 9, k.index)}));
+              (std::vector<std::string>{"   N         a         b         c",
+                                        "   1        a1        b1        c1", "", rule40,
+                                        header(k.name, 9, 9, k.index)}));
     EXPECT_EQ(std::vector<std::string>(got.end() - 6, got.end()),
-              (std::vector<std::string>{rule40, "", "   2        a2        b2        c2", "   N         d         e",
-                                        "   1        d1        e1", "   2        d2        e2"}));
+              (std::vector<std::string>{rule40, "", "   2        a2        b2        c2",
+                                        "   N         d         e", "   1        d1        e1",
+                                        "   2        d2        e2"}));
   }
 }
 
@@ -147,7 +151,8 @@ TEST(BindingReports, TheFenceKeepsTheLineLengthInRange) {
     });
     EXPECT_TRUE(res.exited);
     const std::string rule = len > 0 ? tt::rep('$', 249) : "$";
-    EXPECT_TRUE(tt::contains_in_order(res.lines, {"", rule, header("caller", 9, 9, 2)})) << tt::join(res.lines);
+    EXPECT_TRUE(tt::contains_in_order(res.lines, {"", rule, header("caller", 9, 9, 2)}))
+        << tt::join(res.lines);
     EXPECT_TRUE(tt::contains_in_order(res.lines, {rule, "", "went on"})) << tt::join(res.lines);
   }
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support.hpp"
 #include <tably/tably.hpp>
+#include "support.hpp"
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
@@ -93,7 +93,9 @@ TEST(BitsSingle, BasesBitCountsAndLeadingZeros) {
       {"$QBI", {-1}, std::nullopt, "B\"1111111 11111111 11111111 11111111\""},
       {"$QZI", {INT32_MIN}, std::nullopt, "Z\"00000000\""},
       // The first word gives no more bits than the count allows there.
-      {"$QBI", {0x7FFFFFFF, 0}, std::vector<int32_t>{-40},
+      {"$QBI",
+       {0x7FFFFFFF, 0},
+       std::vector<int32_t>{-40},
        "B\"11111111 10000000 00000000 00000000 00000000\""},
       {"$QZI", {1, 0x7FFFFFFF}, std::vector<int32_t>{-33}, "Z\"FFFFFFFF\""},
       // Nine digits over two words (2 + 31 bits) are still one group.
@@ -120,7 +122,8 @@ TEST(BitsSingle, BitvecHexAndOctal) {
 // A string that does not fit is continued with "&" when no break mark lies
 // before it, and the line is broken at the mark otherwise.
 TEST(BitsSingle, ContinuationAndBreakMarks) {
-  const char* binary = "An example of binary output: nodec=$QBI$H noinc=$QBI$H nodecx=$QBI$H noincx=$QBI$H";
+  const char* binary =
+      "An example of binary output: nodec=$QBI$H noinc=$QBI$H nodecx=$QBI$H noincx=$QBI$H";
   EXPECT_EQ(tt::run(at(), binary, strings(bitvec, std::vector<int32_t>{45}).view()),
             (lines_t{"An example of binary output: nodec=B\"10101 01010101 01010101 01010101 &",
                      "&        01010101 01010101\"",
@@ -129,7 +132,8 @@ TEST(BitsSingle, ContinuationAndBreakMarks) {
                      "noincx=B\"01110 11101110 11101110 11101110 11101110 11101110\""}));
 
   // Hexadecimal strings all fit: the scanner breaks at the last mark.
-  const char* hex = "An example of binary output: nodec=$QZI$H noinc=$QZI$H nodecx=$QZI$H noincx=$QZI$H";
+  const char* hex =
+      "An example of binary output: nodec=$QZI$H noinc=$QZI$H nodecx=$QZI$H noincx=$QZI$H";
   EXPECT_EQ(
       tt::run(at(), hex, strings(bitvec, std::vector<int32_t>{-45}).view()),
       (lines_t{"An example of binary output: nodec=Z\"1555 55555555\" noinc=Z\"CCC CCCCCCCC\"",
@@ -137,7 +141,8 @@ TEST(BitsSingle, ContinuationAndBreakMarks) {
 
   // Octal strings run past the line inside the string: it is broken at the
   // mark before it.
-  const char* octal = "An example of binary output: nodec=$QOI$H noinc=$QOI$H nodecx=$QOI$H noincx=$QOI$H";
+  const char* octal =
+      "An example of binary output: nodec=$QOI$H noinc=$QOI$H nodecx=$QOI$H noincx=$QOI$H";
   EXPECT_EQ(tt::run(at(), octal, strings(bitvec, std::vector<int32_t>{-45}).view()),
             (lines_t{"An example of binary output: nodec=O\"5252525 25252525\"",
                      "noinc=O\"3146314 63146314\" nodecx=O\"4432126 36115274\"",
@@ -301,24 +306,43 @@ TEST(BitsErrors, EveryFaultEndsTheCallAndPrintsNothingOfTheString) {
   const tcase cases[] = {
       {"$Q", std::vector<int32_t>{1}, std::nullopt, {"Attempt to access text past the end"}},
       {"x $QB", std::vector<int32_t>{1}, std::nullopt, {"Attempt to access text past the end"}},
-      {"$QXI", std::vector<int32_t>{1}, std::nullopt,
+      {"$QXI",
+       std::vector<int32_t>{1},
+       std::nullopt,
        {"Letter following $Q must a B, O or Z.  You have a X."}},
-      {"$QbI", std::vector<int32_t>{1}, std::nullopt,
+      {"$QbI",
+       std::vector<int32_t>{1},
+       std::nullopt,
        {"Letter following $Q must a B, O or Z.  You have a b."}},
-      {"$QBW", std::vector<int32_t>{1}, std::nullopt,
+      {"$QBW",
+       std::vector<int32_t>{1},
+       std::nullopt,
        {"Second letter following $Q must be an I or a W.  You have a W."}},
-      {"$QZv", std::vector<int32_t>{1}, std::nullopt,
+      {"$QZv",
+       std::vector<int32_t>{1},
+       std::nullopt,
        {"Second letter following $Q must be an I or a W.  You have a v."}},
       {"$QBI", std::nullopt, std::nullopt, {"$I used, but the call does not contain idat"}},
       {"$QBV", std::nullopt, std::nullopt, {"$I used, but the call does not contain idat"}},
-      {"$QBI", std::vector<int32_t>{}, std::nullopt, {"Requested data is above upper bound 0 of idat"}},
-      {"$QBI$QBI", std::vector<int32_t>{1, 2, 3}, std::vector<int32_t>{45},
+      {"$QBI",
+       std::vector<int32_t>{},
+       std::nullopt,
+       {"Requested data is above upper bound 0 of idat"}},
+      {"$QBI$QBI",
+       std::vector<int32_t>{1, 2, 3},
+       std::vector<int32_t>{45},
        {"Requested data is above upper bound 3 of idat"}},
-      {"$QOV", std::vector<int32_t>{1}, std::vector<int32_t>{45},
+      {"$QOV",
+       std::vector<int32_t>{1},
+       std::vector<int32_t>{45},
        {"Requested data is above upper bound 1 of idat"}},
-      {"$QBI", std::vector<int32_t>{1}, std::vector<int32_t>{},
+      {"$QBI",
+       std::vector<int32_t>{1},
+       std::vector<int32_t>{},
        {"Requested data is above upper bound 0 of ix"}},
-      {"$QZI v=$QZV", std::vector<int32_t>{0, 7, 1, 2, 3}, std::vector<int32_t>{-45},
+      {"$QZI v=$QZV",
+       std::vector<int32_t>{0, 7, 1, 2, 3},
+       std::vector<int32_t>{-45},
        {"Bit strings require 2 words, but the space n idat for this vector of bit strings",
         " is3 which is not a multiple of 2."}},
   };

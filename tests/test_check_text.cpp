@@ -7,8 +7,8 @@
 #include <tably/tably.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,14 +106,17 @@ const bad_text bad_texts[] = {
     {"$ZA$O-2|46x$O$O", 1, 8, "Headings can have at most 9 characters"},
     {"$M$O<1C$O$N", 1, 9, "$O missing in matrix format"},
     {"$A$O 5Earth", 1, 4, "$O missing in matrix format"},
-    {"$M$O", 1, 4, "$O is only allowed as part of vector or matrix output."},  // too short for options
+    {"$M$O", 1, 4,
+     "$O is only allowed as part of vector or matrix output."},  // too short for options
     // Headings.
     {"$H|4RN|3Rabcd|", 1, 14, "$H text has insufficient room for heading"},
     {"$H|4XNN|", 11, 8,
-     "C, R, or L (upper case) must be used for column justification and text terminated with the special "
+     "C, R, or L (upper case) must be used for column justification and text terminated with the "
+     "special "
      "character.  You have a X."},
     {"$H|4RN|5", 1, 7,
-     "$H text does not end with character following the $H, or no space for heading info. after the "
+     "$H text does not end with character following the $H, or no space for heading info. after "
+     "the "
      "special character."},
     {"$H|4RN|6R$|", 11, 11, "Following a $, must be A-Z, y, 0-9 or a $.  You have a |."},
     {"$HF4RNF6R$F", 4, 11, "Attempt to access text past the end"},  // F is the special character
@@ -136,7 +139,8 @@ TEST_P(BadText, CheckerAndEngineReportTheSame) {
   EXPECT_EQ(r.detail, lines{b.detail});
   // The excerpt ends two characters after the position.
   const std::string text = b.text;
-  const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(b.position) + 2, text.size());
+  const std::size_t end =
+      std::min<std::size_t>(static_cast<std::size_t>(b.position) + 2, text.size());
   EXPECT_EQ(r.excerpt, "\"" + text.substr(0, end) + "\"");
 
   int pos = -1;
@@ -149,37 +153,25 @@ TEST_P(BadText, CheckerAndEngineReportTheSame) {
 INSTANTIATE_TEST_SUITE_P(Check, BadText, ::testing::ValuesIn(bad_texts));
 
 // Good texts using every directive, each form of it.
-#define GOOD_TEXTS(X)                                                              \
-  X("plain text only")                                                             \
-  X("100$$ and $5 x")                                                              \
-  X("$A") X("$A$T") X("rmat:$A$O<1C$O$O") X("$A$O-2|11<>$O-3<2R:$O")               \
-  X("$NJust printing part of text.$K2  And some more.$K4  But not all of it!")     \
-  X("ab$B")                                                                         \
-  X("$E34Start of error message.$NSecond line$C")                                  \
-  X("$E04 body of a message with $H in it")                                        \
-  X("$D4x=$R$D-2y=$R$Dz=$R$D0")                                                    \
-  X("$FI5$FI5.3$2FI3$J$3J")                                                        \
-  X("$FF8.4$G$FE10.3$2G$FD$G$FF8.x")                                               \
-  X("$0FI3 no values")                                                             \
-  X("$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|")                                            \
-  X("$H|4CN|10Cab|9Cxyz|10Lleft|")                                                 \
-  X("$H|5RI|3RKQ|CF|44CHigh Order Predicted Differences|")                         \
-  X("$H|5R$I|8C$$|")                                                               \
-  X("$H|4RN$Y|6Rc$I$y|")                                                           \
-  X("x = 1 2 3$H y = 10 11$H")                                                     \
-  X("i=$I r=$R x=$X x2=$X2 x9=$X9")                                                \
-  X("$L80$L5$L300 line lengths")                                                   \
-  X("$Mimat:$M$T$O 5Earth  Air$O$O")                                               \
-  X("$M$O<1C$O$O$ZA$T")                                                            \
-  X("$N$P$N")                                                                      \
-  X("$QBI $QOI $QZI$N$QZV")                                                        \
-  X("$S")                                                                          \
-  X("ab$Tc$14T$T")                                                                 \
-  X("$U$U6 to unit six$U")                                                         \
-  X("$V$V$O-3$W$W$O10")                                                            \
-  X("x$Yab$y")                                                                     \
-  X("$ZR $ZFE10.3 $ZFE9.3,F8.2 $ZG $ZFD$ZG")                                       \
-  X("$ZV$ZV$O2")
+#define GOOD_TEXTS(X)                                                                             \
+  X("plain text only")                                                                            \
+  X("100$$ and $5 x")                                                                             \
+  X("$A")                                                                                         \
+  X("$A$T") X("rmat:$A$O<1C$O$O") X("$A$O-2|11<>$O-3<2R:$O")                                      \
+      X("$NJust printing part of text.$K2  And some more.$K4  But not all of it!") X("ab$B") X(   \
+          "$E34Start of error message.$NSecond line$C") X("$E04 body of a message with $H in it") \
+          X("$D4x=$R$D-2y=$R$Dz=$R$D0") X("$FI5$FI5.3$2FI3$J$3J")                                 \
+              X("$FF8.4$G$FE10.3$2G$FD$G$FF8.x") X("$0FI3 no values")                             \
+                  X("$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|") X("$H|4CN|10Cab|9Cxyz|10Lleft|")          \
+                      X("$H|5RI|3RKQ|CF|44CHigh Order Predicted Differences|") X("$H|5R$I|8C$$|") \
+                          X("$H|4RN$Y|6Rc$I$y|") X("x = 1 2 3$H y = 10 11$H")                     \
+                              X("i=$I r=$R x=$X x2=$X2 x9=$X9") X("$L80$L5$L300 line lengths")    \
+                                  X("$Mimat:$M$T$O 5Earth  Air$O$O") X("$M$O<1C$O$O$ZA$T")        \
+                                      X("$N$P$N") X("$QBI $QOI $QZI$N$QZV") X("$S")               \
+                                          X("ab$Tc$14T$T") X("$U$U6 to unit six$U")               \
+                                              X("$V$V$O-3$W$W$O10") X("x$Yab$y")                  \
+                                                  X("$ZR $ZFE10.3 $ZFE9.3,F8.2 $ZG $ZFD$ZG")      \
+                                                      X("$ZV$ZV$O2")
 
 #define AS_ELEMENT(t) t,
 const char* const good_texts[] = {GOOD_TEXTS(AS_ELEMENT)};
@@ -206,12 +198,12 @@ TEST(GoodText, LiteralsCompileAndRun) {
   const tably_data d = a.d;
   int32_t input_errors = 0;
   auto count = [&](const tably_ty& e) { input_errors += e.errcnt / 1000000; };
-#define AS_CALL(t)    \
-  {                   \
-    tably_ty e;       \
-    e.lstop = 9;      \
-    tably(e, t, d);   \
-    count(e);         \
+#define AS_CALL(t)  \
+  {                 \
+    tably_ty e;     \
+    e.lstop = 9;    \
+    tably(e, t, d); \
+    count(e);       \
   }
   GOOD_TEXTS(AS_CALL)
 #undef AS_CALL
@@ -293,11 +285,14 @@ TEST(LeftToRunTime, TheCheckFindsNothingTheEngineReports) {
       {"sizes of a sparse column", "$S", 8, "Sizes of idat and rdat are 3 and 2."},
       {"words of a bit vector", "$QBV", 9,
        "Bit strings require 2 words, but the space n idat for this vector of bit strings"},
-      {"label texts beyond the text", "$M$O 9Earth$O$O", 1, "Attempt to access text past the end.  Bad count on heading?"},
+      {"label texts beyond the text", "$M$O 9Earth$O$O", 1,
+       "Attempt to access text past the end.  Bad count on heading?"},
       {"numbers wider than the line", "$D16$V$O-1000", 10,
        "Current numbers require a line length of 24 but your line length is only 20."},
-      {"text before $E that a line break may remove", "Note: $E34", 1, "$E must be the first thing in text."},
-      {"a heading column whose width comes from the record", "$H|4RN|CF|", 1, "$H text has insufficient room for heading"},
+      {"text before $E that a line break may remove", "Note: $E34", 1,
+       "$E must be the first thing in text."},
+      {"a heading column whose width comes from the record", "$H|4RN|CF|", 1,
+       "$H text has insufficient room for heading"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -319,11 +314,11 @@ TEST(Check, FollowsTheStateTheTextDecides) {
     const char* text;
     int32_t ierr;
   } cases[] = {
-      {"$FF5.1$G$2G", 0},   {"$FI3$J", 0},         {"$FI3$G", 7},       {"$ZFD$ZG", 0},
-      {"$FF5.1$ZG", 7},     {"x$N$E34", 0},        {"$V$E34", 0},       {"$M$E34", 0},
-      {"$$$E34", 1},        {"$ZR$E34", 1},        {"$QBI$E34", 1},     {"$E34$H|4XNN|", 0},
-      {"$Nx$H|4XNN|", 0},   {"$N$H|4XNN|", 11},    {"$B$G", 0},         {"abc$C$G", 7},
-      {"$H$q", 0},          {"$H|4XN", 0},  // too short for a heading: the call ends
+      {"$FF5.1$G$2G", 0}, {"$FI3$J", 0},      {"$FI3$G", 7},   {"$ZFD$ZG", 0},
+      {"$FF5.1$ZG", 7},   {"x$N$E34", 0},     {"$V$E34", 0},   {"$M$E34", 0},
+      {"$$$E34", 1},      {"$ZR$E34", 1},     {"$QBI$E34", 1}, {"$E34$H|4XNN|", 0},
+      {"$Nx$H|4XNN|", 0}, {"$N$H|4XNN|", 11}, {"$B$G", 0},     {"abc$C$G", 7},
+      {"$H$q", 0},        {"$H|4XN", 0},  // too short for a heading: the call ends
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -14,8 +14,9 @@ TEST(CheckTextAlloc, CheckingAnyTextAllocatesNothing) {
   std::string long_text;
   for (int k = 0; k < 2000; ++k) long_text += "x=$R $FF8.2$2G$N";
   long_text += "$H|4RN|6Rab|$q";
-  const char* const texts[] = {"Value $q", "$M$O|55$O$O", "$H|4RN|3Rabcd|", "$FF8", "$ZFE10.3,xyz", "$G",
-                               "$H|5R$I|8C$$|", "x$Yab$y", long_text.c_str()};
+  const char* const texts[] = {"Value $q",      "$M$O|55$O$O",  "$H|4RN|3Rabcd|",
+                               "$FF8",          "$ZFE10.3,xyz", "$G",
+                               "$H|5R$I|8C$$|", "x$Yab$y",      long_text.c_str()};
   char detail[128];
   int position = 0;
   int found = 0;

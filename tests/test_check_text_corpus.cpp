@@ -52,8 +52,10 @@ struct record_choice {
 bool text_decided(int32_t ierr, const std::string& detail) {
   if (ierr == 4 || ierr == 7 || ierr == 11) return true;
   if (ierr != 1) return false;
-  for (const std::string_view m : {detail::msg::lone_o, detail::msg::e_first, detail::msg::e_digits, detail::msg::f_width, detail::msg::f_text, detail::msg::m_nine,
-                                   detail::msg::m_confused, detail::msg::m_missing, detail::msg::h_room, detail::msg::h_no_end})
+  for (const std::string_view m :
+       {detail::msg::lone_o, detail::msg::e_first, detail::msg::e_digits, detail::msg::f_width,
+        detail::msg::f_text, detail::msg::m_nine, detail::msg::m_confused, detail::msg::m_missing,
+        detail::msg::h_room, detail::msg::h_no_end})
     if (detail == m) return true;
   return false;
 }
@@ -117,10 +119,11 @@ class comparison {
     char pd[128] = {};
     detail::detail_line(p, pd, sizeof pd - 1);
 
-    const std::string where = "text \"" + shown(text) + "\" (line_len " + std::to_string(rc.line_len) + ", fpprec " +
-                              std::to_string(rc.fpprec) + "): run ierr " + std::to_string(run.ierr) + " at " +
-                              std::to_string(run.position) + " \"" + detail + "\"; check ierr " +
-                              std::to_string(p.ierr) + " at " + std::to_string(p.position) + " \"" + pd + "\"";
+    const std::string where =
+        "text \"" + shown(text) + "\" (line_len " + std::to_string(rc.line_len) + ", fpprec " +
+        std::to_string(rc.fpprec) + "): run ierr " + std::to_string(run.ierr) + " at " +
+        std::to_string(run.position) + " \"" + detail + "\"; check ierr " + std::to_string(p.ierr) +
+        " at " + std::to_string(p.position) + " \"" + pd + "\"";
     if (run.ierr == 0) {
       ++clean;
       EXPECT_EQ(p.ierr, 0) << where;
@@ -150,7 +153,8 @@ class comparison {
   static bool was_uncertain(const notes_kept& n, int32_t position, const std::string& detail) {
     if (n.undecided_at != 0 && position >= n.undecided_at) return true;
     for (const auto& [at, errtxt] : n.maybe_at)
-      if (at == position && std::string_view(detail).substr(0, errtxt.size()) == errtxt) return true;
+      if (at == position && std::string_view(detail).substr(0, errtxt.size()) == errtxt)
+        return true;
     return false;
   }
 
@@ -165,7 +169,8 @@ class comparison {
 void compare_corpus_file(comparison& cmp, const std::string& bytes, int32_t line_len = 0) {
   constexpr std::size_t header = 18;
   unsigned char h[header] = {};
-  for (std::size_t k = 0; k < header && k < bytes.size(); ++k) h[k] = static_cast<unsigned char>(bytes[k]);
+  for (std::size_t k = 0; k < header && k < bytes.size(); ++k)
+    h[k] = static_cast<unsigned char>(bytes[k]);
   record_choice rc;
   rc.line_len = line_len > 0 ? line_len : 1 + (h[0] | h[1] << 8) % 400;
   rc.fpprec = -20 + h[2] % 61;
@@ -196,8 +201,10 @@ TEST(CheckAgainstEngine, EveryTextOfTheFuzzCorpus) {
     ++files;
   }
   EXPECT_GT(files, 0);
-  std::printf("%d files, %d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
-              files, cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
+  std::printf(
+      "%d files, %d texts: %d with an error the text decides, %d with other errors, %d uncertain, "
+      "%d clean\n",
+      files, cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
 }
 
 // Random texts made of pieces of directives, their arguments and the
@@ -215,17 +222,19 @@ struct random_texts {
 
   std::string text() {
     static const char* const pieces[] = {
-        "$",      "$$",     "$A",     "$A$T",   "$M",     "$M$T",   "$ZA",    "$O",     "$O$O",   "$O<1C",
-        "$O>2ab", "$O 5",   "$O|45",  "$O|55",  "$O-2",   "$O3",    "$O?",    "$B",     "$C",     "$D",
-        "$D4",    "$D-3",   "$D0",    "$E",     "$E34",   "$E0",    "$E9",    "$Ex",    "$F",     "$FI",
-        "$FI3",   "$FI5.3", "$FF8.2", "$FF8",   "$FE10.", "$FD",    "$FX",    "$F0",    "$FI-2",  "$G",
-        "$J",     "$3G",    "$0J",    "$2F",    "$H",     "$H|",    "$H$",    "$I",     "$K",     "$K2",
-        "$L",     "$L50",   "$N",     "$P",     "$Q",     "$QB",    "$QBI",   "$QOV",   "$QZI",   "$QX",
-        "$QBX",   "$R",     "$S",     "$T",     "$3T",    "$U",     "$U6",    "$V",     "$W",     "$V$O-2",
-        "$X",     "$X3",    "$Y",     "$y",     "$Y|",    "$y|",    "$Z",     "$ZR",    "$ZF",    "$ZFD",
-        "$ZFE9.3,", "$ZFF8.1", "$ZFX", "$ZG",   "$ZV",    "$ZX",    "$q",     "$5 ",    "$3",     "$ ",
-        "4RN|",   "CF|",    "10Lab|", "5Xab|",  "2Rabcd|", "6C$I|",  "8R$$|",  "|",      " ",      "ab",
-        "x",      ".",      ",",      "-",      "1",      "9",      "R",      "C",      "L",      "O",
+        "$",       "$$",     "$A",     "$A$T",  "$M",      "$M$T",   "$ZA",    "$O",     "$O$O",
+        "$O<1C",   "$O>2ab", "$O 5",   "$O|45", "$O|55",   "$O-2",   "$O3",    "$O?",    "$B",
+        "$C",      "$D",     "$D4",    "$D-3",  "$D0",     "$E",     "$E34",   "$E0",    "$E9",
+        "$Ex",     "$F",     "$FI",    "$FI3",  "$FI5.3",  "$FF8.2", "$FF8",   "$FE10.", "$FD",
+        "$FX",     "$F0",    "$FI-2",  "$G",    "$J",      "$3G",    "$0J",    "$2F",    "$H",
+        "$H|",     "$H$",    "$I",     "$K",    "$K2",     "$L",     "$L50",   "$N",     "$P",
+        "$Q",      "$QB",    "$QBI",   "$QOV",  "$QZI",    "$QX",    "$QBX",   "$R",     "$S",
+        "$T",      "$3T",    "$U",     "$U6",   "$V",      "$W",     "$V$O-2", "$X",     "$X3",
+        "$Y",      "$y",     "$Y|",    "$y|",   "$Z",      "$ZR",    "$ZF",    "$ZFD",   "$ZFE9.3,",
+        "$ZFF8.1", "$ZFX",   "$ZG",    "$ZV",   "$ZX",     "$q",     "$5 ",    "$3",     "$ ",
+        "4RN|",    "CF|",    "10Lab|", "5Xab|", "2Rabcd|", "6C$I|",  "8R$$|",  "|",      " ",
+        "ab",      "x",      ".",      ",",     "-",       "1",      "9",      "R",      "C",
+        "L",       "O",
     };
     return join(below(4) == 0 ? (below(2) ? "$H|" : "$N$H|") : "", pieces, 12);  // maybe a heading
   }
@@ -243,11 +252,54 @@ struct random_texts {
   // and characters after a dollar sign.
   std::string utf8_text() {
     static const char* const pieces[] = {
-        "é",     "中",     "😀",      "e\xCC\x81", "\xCC\x81", "°C",    "µs",     "Δt",     "名前",   " 中",
-        "中 ",   "$中",    "$3中",    "$Q中",    "$Z中",    "$F中",    "4R中|",  "4中x|",  "3R名前|", "2R中|",
-        "5L😀😀|", "│",      "│4R中│",  "$Y│",     "$y│",     "$$",     "$I",     "$T",     "$E34",   "$N",
-        "$B",    "$P",     "$5 ",     "$H",      "$C",      " ",      "ab",     "x",      "|",      "4RN|",
-        "$M$O 2中文$O$O", "$M$O<2°C$O$O", "$M$O<9中$O$O", "$V",   "$W",     "$S",     "$X",     "$O",
+        "é",
+        "中",
+        "😀",
+        "e\xCC\x81",
+        "\xCC\x81",
+        "°C",
+        "µs",
+        "Δt",
+        "名前",
+        " 中",
+        "中 ",
+        "$中",
+        "$3中",
+        "$Q中",
+        "$Z中",
+        "$F中",
+        "4R中|",
+        "4中x|",
+        "3R名前|",
+        "2R中|",
+        "5L😀😀|",
+        "│",
+        "│4R中│",
+        "$Y│",
+        "$y│",
+        "$$",
+        "$I",
+        "$T",
+        "$E34",
+        "$N",
+        "$B",
+        "$P",
+        "$5 ",
+        "$H",
+        "$C",
+        " ",
+        "ab",
+        "x",
+        "|",
+        "4RN|",
+        "$M$O 2中文$O$O",
+        "$M$O<2°C$O$O",
+        "$M$O<9中$O$O",
+        "$V",
+        "$W",
+        "$S",
+        "$X",
+        "$O",
     };
     static const char* const openings[] = {"$H|", "$H│", "中$H|", "", "", ""};
     return join(openings[below(6)], pieces, 10);
@@ -257,10 +309,12 @@ struct random_texts {
 TEST(CheckAgainstEngine, RandomTexts) {
   comparison cmp;
   random_texts gen;
-  const record_choice records[] = {{128, 16, 10}, {40, 4, 8}, {75, -3, 10}, {249, -20, 1}, {20, 8, 3}};
+  const record_choice records[] = {
+      {128, 16, 10}, {40, 4, 8}, {75, -3, 10}, {249, -20, 1}, {20, 8, 3}};
   for (int k = 0; k < 40000; ++k) cmp.compare(gen.text(), records[k % 5]);
-  std::printf("%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
-              cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
+  std::printf(
+      "%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
+      cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
 }
 
 TEST(CheckAgainstEngine, RandomUtf8TextsAtShortLineLengths) {
@@ -268,8 +322,9 @@ TEST(CheckAgainstEngine, RandomUtf8TextsAtShortLineLengths) {
   random_texts gen;
   const record_choice records[] = {{1, 16, 10}, {2, 4, 8}, {40, -3, 10}, {3, 8, 3}, {128, 16, 10}};
   for (int k = 0; k < 40000; ++k) cmp.compare(gen.utf8_text(), records[k % 5]);
-  std::printf("%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
-              cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
+  std::printf(
+      "%d texts: %d with an error the text decides, %d with other errors, %d uncertain, %d clean\n",
+      cmp.texts, cmp.decided, cmp.others, cmp.uncertain, cmp.clean);
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(Complex, VectorOfTwentyAtLineLength75) {
   const lines_t got =
       tt::run({.rec = {.line_len = 75, .fpprec = 5}, .text = "$ZV", .zdat = twenty()});
   ASSERT_EQ(got.size(), 7u) << tt::join(got);
-  EXPECT_EQ(got.front(), " 1: ( 1.0000E+0,0.0000E+0) ( 9.3750E-1,6.2500E-2) ( 8.7500E-1,1.2500E-1)");
+  EXPECT_EQ(got.front(),
+            " 1: ( 1.0000E+0,0.0000E+0) ( 9.3750E-1,6.2500E-2) ( 8.7500E-1,1.2500E-1)");
   EXPECT_EQ(got.back(), "19: (-1.2500E-1,1.1250E+0) (-1.8750E-1,1.1875E+0)");
   const char* labels[] = {" 1:", " 4:", " 7:", "10:", "13:", "16:", "19:"};
   for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].substr(0, 3), labels[k]);

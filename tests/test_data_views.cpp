@@ -80,8 +80,10 @@ struct vector_forms {
   }
 };
 
-const std::vector<int32_t> signed_values = {-100, 0, 7, 127, -128, 42, 1, -9, 13, 64, 5, 88, -3, 99, 100, 2};
-const std::vector<int32_t> unsigned_values = {0, 7, 255, 42, 1, 9, 13, 64, 5, 88, 3, 99, 100, 2, 200, 17};
+const std::vector<int32_t> signed_values = {-100, 0,  7, 127, -128, 42, 1,   -9,
+                                            13,   64, 5, 88,  -3,   99, 100, 2};
+const std::vector<int32_t> unsigned_values = {0, 7,  255, 42, 1,   9, 13,  64,
+                                              5, 88, 3,   99, 100, 2, 200, 17};
 const std::vector<double> reals16 = {0.1,  -2.5, 3.14159274, 1e-3, 12345.678, 0, -0.0,  1e10,
                                      -7.0, 0.5,  2.0 / 3.0,  250,  -1e-5,     9, 0.875, 1e-7};
 
@@ -91,12 +93,9 @@ std::vector<T> as(const std::vector<int32_t>& v) {
 }
 
 const std::string int_vector_texts[] = {
-    "a=$I b=$I c=$I$Nthe rest:$W",
-    "$W$O-3",
-    "$FI6$4J$N$FI4.3$J$N$W",
-    "sparse:$S",
-    "$X3 $X1 and $X16$N$Y<$I>$y",
-    "$E12index from ix$N$B",
+    "a=$I b=$I c=$I$Nthe rest:$W", "$W$O-3",
+    "$FI6$4J$N$FI4.3$J$N$W",       "sparse:$S",
+    "$X3 $X1 and $X16$N$Y<$I>$y",  "$E12index from ix$N$B",
 };
 
 TEST(DataViews, IntegerVectorsOfEveryTypeAndForm) {
@@ -113,7 +112,9 @@ TEST(DataViews, IntegerVectorsOfEveryTypeAndForm) {
       const lines want = run_at(40, text, {.idat = v32, .rdat = r, .ix = ix32});
       for (std::size_t k = 0; k < idat_args.size(); ++k) {
         SCOPED_TRACE(type_name<T>() + " " + idat_args[k].first + ": " + text);
-        EXPECT_EQ(run_at(40, text, {.idat = idat_args[k].second, .rdat = r, .ix = ix_args[k].second}), want);
+        EXPECT_EQ(
+            run_at(40, text, {.idat = idat_args[k].second, .rdat = r, .ix = ix_args[k].second}),
+            want);
       }
     }
   });
@@ -131,11 +132,8 @@ TEST(DataViews, StrideZeroRepeatsOneElement) {
 }
 
 const std::string real_vector_texts[] = {
-    "x=$R y=$R z=$R$Nthe rest:$V",
-    "$V$O-3",
-    "$D4$R $R$N$V",
-    "$FE12.4$3G$N$FF9.2$G$N$FD$G",
-    "sparse:$S",
+    "x=$R y=$R z=$R$Nthe rest:$V", "$V$O-3",    "$D4$R $R$N$V",
+    "$FE12.4$3G$N$FF9.2$G$N$FD$G", "sparse:$S",
 };
 
 TEST(DataViews, FloatVectorsPrintAsD7PrintsTheirDoubleValues) {
@@ -196,21 +194,22 @@ struct stored {
 };
 
 enum class layout {
-  by_columns,         // matrix_view{p, m, n}
-  column_major,       // column_major(p, m, n)
-  column_major_ld,    // a block of a larger matrix stored by columns
-  row_major,          // row_major(p, m, n): a C array T a[m][n]
-  row_major_ld,       // a block of a larger matrix stored by rows
-  rows_reversed,      // row_stride -1: the data points at the last row
-  columns_reversed,   // col_stride negative
+  by_columns,        // matrix_view{p, m, n}
+  column_major,      // column_major(p, m, n)
+  column_major_ld,   // a block of a larger matrix stored by columns
+  row_major,         // row_major(p, m, n): a C array T a[m][n]
+  row_major_ld,      // a block of a larger matrix stored by rows
+  rows_reversed,     // row_stride -1: the data points at the last row
+  columns_reversed,  // col_stride negative
   both_reversed,
 };
-const layout all_layouts[] = {layout::by_columns,      layout::column_major, layout::column_major_ld,
-                              layout::row_major,       layout::row_major_ld, layout::rows_reversed,
-                              layout::columns_reversed, layout::both_reversed};
+const layout all_layouts[] = {
+    layout::by_columns,   layout::column_major,  layout::column_major_ld,  layout::row_major,
+    layout::row_major_ld, layout::rows_reversed, layout::columns_reversed, layout::both_reversed};
 const char* layout_name(layout l) {
-  const char* names[] = {"by columns",    "column_major",     "column_major with ld", "row_major",
-                         "row_major with ld", "rows reversed", "columns reversed",      "both reversed"};
+  const char* names[] = {"by columns",       "column_major",      "column_major with ld",
+                         "row_major",        "row_major with ld", "rows reversed",
+                         "columns reversed", "both reversed"};
   return names[static_cast<int>(l)];
 }
 
@@ -226,35 +225,45 @@ stored<T> store(layout l, int32_t m, int32_t n, const std::function<T(int, int)>
   const auto um = static_cast<std::size_t>(m), un = static_cast<std::size_t>(n);
   switch (l) {
     case layout::by_columns:
-      fill(um * un, [&](int i, int j) { return static_cast<std::size_t>(j) * um + static_cast<std::size_t>(i); });
+      fill(um * un, [&](int i, int j) {
+        return static_cast<std::size_t>(j) * um + static_cast<std::size_t>(i);
+      });
       s.view = matrix_view<T>{s.buf.data(), m, n};
       break;
     case layout::column_major:
-      fill(um * un, [&](int i, int j) { return static_cast<std::size_t>(j) * um + static_cast<std::size_t>(i); });
+      fill(um * un, [&](int i, int j) {
+        return static_cast<std::size_t>(j) * um + static_cast<std::size_t>(i);
+      });
       s.view = column_major(s.buf.data(), m, n);
       break;
     case layout::column_major_ld:  // rows 1 .. m of a matrix with m + 3 rows
-      fill((um + 3) * un + 1,
-           [&](int i, int j) { return static_cast<std::size_t>(j) * (um + 3) + static_cast<std::size_t>(i) + 1; });
+      fill((um + 3) * un + 1, [&](int i, int j) {
+        return static_cast<std::size_t>(j) * (um + 3) + static_cast<std::size_t>(i) + 1;
+      });
       s.view = column_major(s.buf.data() + 1, m, n, m + 3);
       break;
     case layout::row_major:
-      fill(um * un, [&](int i, int j) { return static_cast<std::size_t>(i) * un + static_cast<std::size_t>(j); });
+      fill(um * un, [&](int i, int j) {
+        return static_cast<std::size_t>(i) * un + static_cast<std::size_t>(j);
+      });
       s.view = row_major(s.buf.data(), m, n);
       break;
     case layout::row_major_ld:  // columns 2 .. n + 1 of a matrix with n + 2 columns
-      fill(um * (un + 2),
-           [&](int i, int j) { return static_cast<std::size_t>(i) * (un + 2) + static_cast<std::size_t>(j) + 2; });
+      fill(um * (un + 2), [&](int i, int j) {
+        return static_cast<std::size_t>(i) * (un + 2) + static_cast<std::size_t>(j) + 2;
+      });
       s.view = row_major(s.buf.data() + 2, m, n, n + 2);
       break;
     case layout::rows_reversed:
-      fill(um * un,
-           [&](int i, int j) { return static_cast<std::size_t>(j) * um + static_cast<std::size_t>(m - 1 - i); });
+      fill(um * un, [&](int i, int j) {
+        return static_cast<std::size_t>(j) * um + static_cast<std::size_t>(m - 1 - i);
+      });
       s.view = matrix_view<T>{s.buf.data() + m - 1, m, n, -1, m};
       break;
     case layout::columns_reversed:
-      fill(um * un,
-           [&](int i, int j) { return static_cast<std::size_t>(n - 1 - j) * um + static_cast<std::size_t>(i); });
+      fill(um * un, [&](int i, int j) {
+        return static_cast<std::size_t>(n - 1 - j) * um + static_cast<std::size_t>(i);
+      });
       s.view = matrix_view<T>{s.buf.data() + (n - 1) * m, m, n, 1, -m};
       break;
     case layout::both_reversed:  // stored by rows, both axes backwards
@@ -269,13 +278,16 @@ stored<T> store(layout l, int32_t m, int32_t n, const std::function<T(int, int)>
 
 // Element (i, j) of the 5 x 9 test matrices: integers from -60 to 62 (0 to
 // 122 for unsigned types), reals and complex numbers of many magnitudes.
-int32_t int_value_at(int i, int j, bool is_signed) { return (i * 29 + j * 17) % 123 - (is_signed ? 60 : 0); }
+int32_t int_value_at(int i, int j, bool is_signed) {
+  return (i * 29 + j * 17) % 123 - (is_signed ? 60 : 0);
+}
 double real_value_at(int i, int j) {
   const double v = (i * 7 + j * 3) % 11 - 5.25;
   return (i + j) % 4 == 0 ? v * 1000.5 : v / (j + 1);
 }
 
-const std::string matrix_texts[] = {"mat:$M", "$M$T", "x:$M$O<1C$O-2>2R:$O", "$M$T$O|11<>$O 4FirsSecoThirFourFift$O"};
+const std::string matrix_texts[] = {"mat:$M", "$M$T", "x:$M$O<1C$O-2>2R:$O",
+                                    "$M$T$O|11<>$O 4FirsSecoThirFourFift$O"};
 
 std::string for_kind(std::string text, char letter) {  // $M -> $A or $ZA
   for (std::size_t at = text.find("$M"); at != std::string::npos; at = text.find("$M", at + 2))
@@ -284,21 +296,22 @@ std::string for_kind(std::string text, char letter) {  // $M -> $A or $ZA
 }
 
 TEST(DataViews, IntegerMatricesOfEveryTypeAndLayout) {
-  for_types<int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, long long>([]<class T>() {
-    constexpr int32_t m = 5, n = 9;
-    const bool sgn = std::is_signed_v<T>;
-    const stored<int32_t> ref = store<int32_t>(layout::by_columns, m, n, [&](int i, int j) {
-      return int_value_at(i, j, sgn);
-    });
-    for (const std::string& text : matrix_texts) {
-      const lines want = run_at(50, text, {.imat = ref.view});
-      for (const layout l : all_layouts) {
-        SCOPED_TRACE(type_name<T>() + " " + layout_name(l) + ": " + text);
-        const stored<T> s = store<T>(l, m, n, [&](int i, int j) { return static_cast<T>(int_value_at(i, j, sgn)); });
-        EXPECT_EQ(run_at(50, text, {.imat = s.view}), want);
-      }
-    }
-  });
+  for_types<int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, long long>(
+      []<class T>() {
+        constexpr int32_t m = 5, n = 9;
+        const bool sgn = std::is_signed_v<T>;
+        const stored<int32_t> ref = store<int32_t>(
+            layout::by_columns, m, n, [&](int i, int j) { return int_value_at(i, j, sgn); });
+        for (const std::string& text : matrix_texts) {
+          const lines want = run_at(50, text, {.imat = ref.view});
+          for (const layout l : all_layouts) {
+            SCOPED_TRACE(type_name<T>() + " " + layout_name(l) + ": " + text);
+            const stored<T> s = store<T>(
+                l, m, n, [&](int i, int j) { return static_cast<T>(int_value_at(i, j, sgn)); });
+            EXPECT_EQ(run_at(50, text, {.imat = s.view}), want);
+          }
+        }
+      });
 }
 
 TEST(DataViews, RealMatricesOfEveryTypeAndLayout) {
@@ -306,8 +319,9 @@ TEST(DataViews, RealMatricesOfEveryTypeAndLayout) {
   const stored<double> ref = store<double>(layout::by_columns, m, n, real_value_at);
   // The double values of the stored floats.  (From the stored floats: g++
   // 12 folds a rounding to float away when its result is widened at once.)
-  const stored<float> fcopy =
-      store<float>(layout::by_columns, m, n, [](int i, int j) { return static_cast<float>(real_value_at(i, j)); });
+  const stored<float> fcopy = store<float>(layout::by_columns, m, n, [](int i, int j) {
+    return static_cast<float>(real_value_at(i, j));
+  });
   stored<double> reff = store<double>(layout::by_columns, m, n, real_value_at);
   for (std::size_t k = 0; k < reff.buf.size(); ++k) reff.buf[k] = fcopy.buf[k];
   for (const std::string& text : matrix_texts) {
@@ -318,8 +332,8 @@ TEST(DataViews, RealMatricesOfEveryTypeAndLayout) {
       SCOPED_TRACE(std::string(layout_name(l)) + ": " + t);
       const stored<double> d = store<double>(l, m, n, real_value_at);
       EXPECT_EQ(run_at(60, t, {.rmat = d.view}), want);
-      const stored<float> f =
-          store<float>(l, m, n, [](int i, int j) { return static_cast<float>(real_value_at(i, j)); });
+      const stored<float> f = store<float>(
+          l, m, n, [](int i, int j) { return static_cast<float>(real_value_at(i, j)); });
       EXPECT_EQ(run_at(60, t, {.rmat = f.view}), wantf);
     }
   }
@@ -332,7 +346,8 @@ TEST(DataViews, ComplexMatricesOfEveryTypeAndLayout) {
   const stored<cplx> ref = store<cplx>(layout::by_columns, m, n, z);
   const stored<cplxf> fcopy = store<cplxf>(layout::by_columns, m, n, zf);  // as for the reals above
   stored<cplx> reff = store<cplx>(layout::by_columns, m, n, z);
-  for (std::size_t k = 0; k < reff.buf.size(); ++k) reff.buf[k] = cplx(fcopy.buf[k].real(), fcopy.buf[k].imag());
+  for (std::size_t k = 0; k < reff.buf.size(); ++k)
+    reff.buf[k] = cplx(fcopy.buf[k].real(), fcopy.buf[k].imag());
   for (const std::string& text : matrix_texts) {
     const std::string t = for_kind(text, 'Z');
     const lines want = run_at(80, t, {.zmat = ref.view});
@@ -397,13 +412,16 @@ TEST(DataViews, CStridedGroupsPrintWhatTheCopyByColumnsPrints) {
     const char* text;
     std::function<void(dtably_ty*)> strided, plain;
   } cases[] = {
-      {"r:$A", [](dtably_ty* e) { dtably(e, "r:$A", m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], 0); },
+      {"r:$A",
+       [](dtably_ty* e) { dtably(e, "r:$A", m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], 0); },
        [&](dtably_ty* e) { dtably(e, "r:$A", m_rmat, 3, 4, r.data(), 0); }},
-      {"$A$T by rows", [](dtably_ty* e) { dtably(e, "$A$T", m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], 0); },
+      {"$A$T by rows",
+       [](dtably_ty* e) { dtably(e, "$A$T", m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], 0); },
        [&](dtably_ty* e) { dtably(e, "$A$T", m_rmat, 3, 4, r.data(), 0); }},
       {"i:$M", [](dtably_ty* e) { dtably(e, "i:$M", m_imat_strided, 3, 4, 4, 1, &c_int[0][0], 0); },
        [&](dtably_ty* e) { dtably(e, "i:$M", m_imat, 3, 4, im.data(), 0); }},
-      {"$ZA", [](dtably_ty* e) { dtably(e, "$ZA", m_zmat_strided, 3, 4, 4, 1, &c_cplx[0][0][0], 0); },
+      {"$ZA",
+       [](dtably_ty* e) { dtably(e, "$ZA", m_zmat_strided, 3, 4, 4, 1, &c_cplx[0][0][0], 0); },
        [&](dtably_ty* e) { dtably(e, "$ZA", m_zmat, 3, 4, z.data(), 0); }},
       // Columns 1 and 2 of the copy by columns, through its leading dimension 3.
       {"block by its leading dimension",
@@ -416,12 +434,17 @@ TEST(DataViews, CStridedGroupsPrintWhatTheCopyByColumnsPrints) {
        [&](dtably_ty* e) { dtably(e, "$A", m_rmat_strided, 3, 4, 1, 0, r.data(), 0); },
        [&](dtably_ty* e) { dtably(e, "$A", m_rmat, 3, 4, r.data(), 0); }},
       {"a later m_rmat replaces a strided group",
-       [&](dtably_ty* e) { dtably(e, "$A", m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], m_rmat, 3, 4, r.data(), 0); },
+       [&](dtably_ty* e) {
+         dtably(e, "$A", m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], m_rmat, 3, 4, r.data(), 0);
+       },
        [&](dtably_ty* e) { dtably(e, "$A", m_rmat, 3, 4, r.data(), 0); }},
       {"a later strided group replaces m_rmat",
-       [&](dtably_ty* e) { dtably(e, "$A", m_rmat, 2, 2, r.data(), m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], 0); },
+       [&](dtably_ty* e) {
+         dtably(e, "$A", m_rmat, 2, 2, r.data(), m_rmat_strided, 3, 4, 4, 1, &c_real[0][0], 0);
+       },
        [&](dtably_ty* e) { dtably(e, "$A", m_rmat, 3, 4, r.data(), 0); }},
-      {"rows 0: absent", [](dtably_ty* e) { dtably(e, "$A", m_rmat_strided, 0, 4, 4, 1, &c_real[0][0], 0); },
+      {"rows 0: absent",
+       [](dtably_ty* e) { dtably(e, "$A", m_rmat_strided, 0, 4, 4, 1, &c_real[0][0], 0); },
        [](dtably_ty* e) { dtably(e, "$A", m_rmat, 0, 4, &c_real[0][0], 0); }},
   };
   for (const auto& k : cases) {
@@ -443,18 +466,21 @@ TEST(DataViews, CStridedGroupsInTheBindingsReports) {
           "Probably forgotten or misplaced arguments using group 8, with name m_imat_strided"}))
       << tt::join(z);
   const lines u = c_lines(
-      [](dtably_ty* e) { dtably(e, "$A", m_zmat_strided, 1, 1, 1, 1, &c_cplx[0][0][0], 2021, 0); }, 128);
-  EXPECT_TRUE(tt::contains_in_order(
-      u, {"Undefined option flag with value = 2021 when callingdtably().",
-          "Was the required trailing 0 or arguments neglected?",
-          "This may be either near the beginning of optional groups or it could be near group m_zmat_strided"}))
+      [](dtably_ty* e) { dtably(e, "$A", m_zmat_strided, 1, 1, 1, 1, &c_cplx[0][0][0], 2021, 0); },
+      128);
+  EXPECT_TRUE(
+      tt::contains_in_order(u, {"Undefined option flag with value = 2021 when callingdtably().",
+                                "Was the required trailing 0 or arguments neglected?",
+                                "This may be either near the beginning of optional groups or it "
+                                "could be near group m_zmat_strided"}))
       << tt::join(u);
 }
 
 // ---- 64-bit integers, exactly.
 
 TEST(DataViews, SixtyFourBitIntegersPrintExactly) {
-  constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+  constexpr int64_t lo = std::numeric_limits<int64_t>::min(),
+                    hi = std::numeric_limits<int64_t>::max();
   constexpr uint64_t top = std::numeric_limits<uint64_t>::max();
   const int64_t big[] = {9007199254740993, lo, hi};
   const uint64_t ubig[] = {top, 1};
@@ -463,17 +489,23 @@ TEST(DataViews, SixtyFourBitIntegersPrintExactly) {
   const double sparse_values[] = {1.5, 2.5};
   const tt::output_case cases[] = {
       {"$I beyond 2^53", {.text = "$I"}, {"9007199254740993"}},
-      {"$I of the extremes", {.text = "$I $I $I"}, {"9007199254740993 -9223372036854775808 9223372036854775807"}},
-      {"$W: 19 digits and a sign", {.text = "w:$W"},
+      {"$I of the extremes",
+       {.text = "$I $I $I"},
+       {"9007199254740993 -9223372036854775808 9223372036854775807"}},
+      {"$W: 19 digits and a sign",
+       {.text = "w:$W"},
        {"w:     9007199254740993 -9223372036854775808  9223372036854775807"}},
-      {"$FI22 of the most negative", {.text = "$I$FI22|"}, {"9007199254740993  -9223372036854775808|"}},
+      {"$FI22 of the most negative",
+       {.text = "$I$FI22|"},
+       {"9007199254740993  -9223372036854775808|"}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(run_at(128, k.in.text, {.idat = big}), k.want);
   }
   EXPECT_EQ(run_at(128, "$I and $I", {.idat = ubig}), lines{"18446744073709551615 and 1"});
-  EXPECT_EQ(run_at(128, "w:$W", {.idat = ubig}), lines{"w:" + tt::rj("18446744073709551615", 21) + tt::rj("1", 21)});
+  EXPECT_EQ(run_at(128, "w:$W", {.idat = ubig}),
+            lines{"w:" + tt::rj("18446744073709551615", 21) + tt::rj("1", 21)});
   EXPECT_EQ(run_at(128, "$FI24.21", {.idat = ubig}), lines{tt::rj("018446744073709551615", 24)});
   // Columns 21 wide ("Col 1" centred after 8 blanks), "Row 1" labels.
   EXPECT_EQ(run_at(128, "$M", {.imat = matrix_view<int64_t>{col, 2, 2}}),
@@ -508,7 +540,10 @@ TEST(DataViews, BitStringsOfEveryWidth) {
       {"int8_t: 7 bits, the sign bit left out", "b=$QZI", {.idat = i8}, {"b=Z\"7F\""}},
       {"int8_t in binary, leading zeros left out", "b=$QBI", {.idat = five}, {"b=B\"101\""}},
       {"uint16_t: 12 bits asked for", "b=$QZI", {.idat = u16, .ix = twelve}, {"b=Z\"BCD\""}},
-      {"uint8_t: 12 bits over two words", "b=$QZI", {.idat = two_words, .ix = twelve}, {"b=Z\"ABC\""}},
+      {"uint8_t: 12 bits over two words",
+       "b=$QZI",
+       {.idat = two_words, .ix = twelve},
+       {"b=Z\"ABC\""}},
       {"int32_t: 31 bits as before", "b=$QZI", {.idat = i32}, {"b=Z\"7FFFFFFF\""}},
       {"uint32_t: 32 bits", "b=$QZI", {.idat = u32}, {"b=Z\"FFFFFFFF\""}},
       {"int64_t: 63 bits in two groups", "b=$QZI", {.idat = i64}, {"b=Z\"7FFFFFFF FFFFFFFF\""}},
@@ -536,9 +571,13 @@ TEST(DataViews, IndexValuesOutside32BitsAreReported) {
       {"$X", {.ix = far}, "ix(1) = 4294967296 lies outside the 32-bit range of an index."},
       {"$X2 $X1", {.ix = ufar}, "ix(2) = 3000000000 lies outside the 32-bit range of an index."},
       {"$Ya$y", {.ix = far}, "ix(1) = 4294967296 lies outside the 32-bit range of an index."},
-      {"$QBI", {.idat = fine, .ix = far}, "ix(1) = 4294967296 lies outside the 32-bit range of an index."},
+      {"$QBI",
+       {.idat = fine, .ix = far},
+       "ix(1) = 4294967296 lies outside the 32-bit range of an index."},
       {"$E12one", {.ix = far}, "ix(1) = 4294967296 lies outside the 32-bit range of an index."},
-      {"$E12one", {.idat = index}, "idat(1) = 5000000000 lies outside the 32-bit range of an index."},
+      {"$E12one",
+       {.idat = index},
+       "idat(1) = 5000000000 lies outside the 32-bit range of an index."},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
@@ -556,8 +595,10 @@ TEST(DataViews, AbsentIsNotEmpty) {
   std::optional<std::span<const int64_t>> maybe;
   EXPECT_EQ(run_at(128, "v:$W", {.idat = none}), lines{"v:Vector is empty."});
   EXPECT_EQ(run_at(128, "v:$V", {.rdat = nonef}), lines{"v:Vector is empty."});
-  EXPECT_EQ(run_at(128, "v:$V", {.rdat = strided(nonef.data(), 0, 3)}), lines{"v:Vector is empty."});
-  for (const tably_data& d : {tably_data{.idat = maybe}, tably_data{.idat = std::nullopt}, tably_data{}}) {
+  EXPECT_EQ(run_at(128, "v:$V", {.rdat = strided(nonef.data(), 0, 3)}),
+            lines{"v:Vector is empty."});
+  for (const tably_data& d :
+       {tably_data{.idat = maybe}, tably_data{.idat = std::nullopt}, tably_data{}}) {
     const tt::report_parts r = tt::read_report(run_at(128, "v:$W", d));
     EXPECT_EQ(r.detail, lines{"$I used, but the call does not contain idat"});
   }
@@ -572,8 +613,10 @@ TEST(DataViews, AnElementTypeOfAnotherKindIsAbsent) {
   tably_data d{.idat = std::vector<int32_t>{1}, .rmat = matrix_view<double>{r, 1, 1}};
   d.idat.type = element_type::float64;
   d.rmat.type = element_type::int32;
-  EXPECT_EQ(tt::read_report(run_at(128, "$I", d)).detail, lines{"$I used, but the call does not contain idat"});
-  EXPECT_EQ(tt::read_report(run_at(128, "$A", d)).detail, lines{"$A used, but the call does not contain rmat"});
+  EXPECT_EQ(tt::read_report(run_at(128, "$I", d)).detail,
+            lines{"$I used, but the call does not contain idat"});
+  EXPECT_EQ(tt::read_report(run_at(128, "$A", d)).detail,
+            lines{"$A used, but the call does not contain rmat"});
 }
 
 }  // namespace

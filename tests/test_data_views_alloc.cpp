@@ -44,7 +44,8 @@ TEST(DataViewsAlloc, NoHeapCallForAnyView) {
   for (std::size_t k = 0; k < d.size(); ++k) {
     i8[k] = static_cast<int8_t>(k % 255 - 127);
     u16[k] = static_cast<uint16_t>(k * 37);
-    i64[k] = static_cast<int64_t>(uint64_t{k} * 0xD1B54A32D192ED03u);  // every magnitude, both signs
+    i64[k] =
+        static_cast<int64_t>(uint64_t{k} * 0xD1B54A32D192ED03u);  // every magnitude, both signs
     u64[k] = uint64_t{k} * 0x9E3779B97F4A7C15u;
     d[k] = static_cast<double>(k % 977) / 7.0 - 50.0;
     f[k] = static_cast<float>(d[k]);

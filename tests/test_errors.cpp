@@ -29,13 +29,15 @@ TEST(ErrorMessage, TwoCallsThenAStoppingMessage) {
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.lines, (lines{"", rep('$', 128), "dsample reports error: Stop level=3 Print level=4 Error index=1",
-                            "Start of error message.", "Second line", "Finish with what=2.", rep('$', 128), "",
-                            "", rep('$', 128), "dsample reports error: Stop level=5 Print level=6 Error index=99",
-                            "Fatal error called dsample with what = 3.",
-                            "Previously there have been 1 error messages.  The most serious had a",
-                            "stop index of 3, a print index of 4, and an |error index| of 1",
-                            "$$$$ Fatal error -- Program stopped. " + rep('$', 91)}));
+  EXPECT_EQ(
+      r.lines,
+      (lines{"", rep('$', 128), "dsample reports error: Stop level=3 Print level=4 Error index=1",
+             "Start of error message.", "Second line", "Finish with what=2.", rep('$', 128), "", "",
+             rep('$', 128), "dsample reports error: Stop level=5 Print level=6 Error index=99",
+             "Fatal error called dsample with what = 3.",
+             "Previously there have been 1 error messages.  The most serious had a",
+             "stop index of 3, a print index of 4, and an |error index| of 1",
+             "$$$$ Fatal error -- Program stopped. " + rep('$', 91)}));
 }
 
 TEST(ErrorMessage, InputErrorReportStopsWithDefaults) {
@@ -46,13 +48,14 @@ TEST(ErrorMessage, InputErrorReportStopsWithDefaults) {
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.lines, (lines{"", "", "Was getting ready to output:", "Value ", "", rep('$', 128),
-                            "cttably reports error: Stop level=4 Print level=8 Error index=0",
-                            "Error in inputs to tably.  The offending input text is near the end of:",
-                            "\"Value $q\"", "All of text", "Value $q",
-                            "Following a $, must be A-Z, y, 0-9 or a $.  You have a q.",
-                            "There have been no errors prior to this one.",
-                            "$$$$ Fatal error -- Program stopped. " + rep('$', 91)}));
+  EXPECT_EQ(r.lines,
+            (lines{"", "", "Was getting ready to output:", "Value ", "", rep('$', 128),
+                   "cttably reports error: Stop level=4 Print level=8 Error index=0",
+                   "Error in inputs to tably.  The offending input text is near the end of:",
+                   "\"Value $q\"", "All of text", "Value $q",
+                   "Following a $, must be A-Z, y, 0-9 or a $.  You have a q.",
+                   "There have been no errors prior to this one.",
+                   "$$$$ Fatal error -- Program stopped. " + rep('$', 91)}));
 }
 
 // With lstop 4 input errors do not stop: the report, then the program goes on.
@@ -67,10 +70,12 @@ struct InputErrorGoingOn : ::testing::Test {
 
 TEST_F(InputErrorGoingOn, NonStoppingReportAndStatistics) {
   tably(e, unchecked("ab$E34"));
-  EXPECT_EQ(cap.lines(),
-            (lines{"ab", "", rep('$', 128), "t reports error: Stop level=4 Print level=8 Error index=0",
-                   "Error in inputs to tably.  The offending input text is near the end of:", "\"ab$E34\"",
-                   "All of text", "ab$E34", "$E must be the first thing in text.", rep('$', 128), ""}));
+  EXPECT_EQ(
+      cap.lines(),
+      (lines{
+          "ab", "", rep('$', 128), "t reports error: Stop level=4 Print level=8 Error index=0",
+          "Error in inputs to tably.  The offending input text is near the end of:", "\"ab$E34\"",
+          "All of text", "ab$E34", "$E must be the first thing in text.", rep('$', 128), ""}));
   EXPECT_EQ(e.errcnt, 1000001);
   EXPECT_EQ(e.maxerr, 48000);
   EXPECT_EQ(e.lentry, 1);
@@ -144,8 +149,9 @@ TEST_F(InputErrorGoingOn, SuppressedReportCountsTheInputErrorOnly) {
   e.lprint = 8;
   tably(e, unchecked("abc$q"));
   // Only the pending-line part and the excerpt, text and detail are printed.
-  EXPECT_EQ(cap.lines(), (lines{"", "", "Was getting ready to output:", "abc", "\"abc$q\"", "All of text", "abc$q",
-                                "Following a $, must be A-Z, y, 0-9 or a $.  You have a q."}));
+  EXPECT_EQ(cap.lines(),
+            (lines{"", "", "Was getting ready to output:", "abc", "\"abc$q\"", "All of text",
+                   "abc$q", "Following a $, must be A-Z, y, 0-9 or a $.  You have a q."}));
   EXPECT_EQ(e.errcnt, 1000000);
   EXPECT_EQ(e.lentry, 1);
 }
@@ -164,9 +170,9 @@ TEST(ErrorMessage, IndexFromIdatOnlyWithPositiveStopLevel) {
   tably_ty e;
   auto d = ints({7, 5});
   tably(e, "$E34first=$I", {.idat = d});
-  EXPECT_EQ(cap.lines(),
-            (lines{"", rep('$', 128), "Undefined reports error: Stop level=3 Print level=4 Error index=7", "first=5",
-                   rep('$', 128), ""}));
+  EXPECT_EQ(cap.lines(), (lines{"", rep('$', 128),
+                                "Undefined reports error: Stop level=3 Print level=4 Error index=7",
+                                "first=5", rep('$', 128), ""}));
   EXPECT_EQ(e.maxerr, 34007);
   auto x = ints({-12});
   tably(e, "$E04v=$I", {.idat = d, .ix = x});
@@ -207,7 +213,9 @@ TEST(ErrorMessage, NameStopsAtABlankOrControlCharacter) {
   tably_ty f;
   std::memcpy(f.ename, "abcdefghijklmnopqrstuvwxyz012345", 32);  // 32 characters, no end
   tably(f, "$E34x");
-  EXPECT_EQ(cap.lines().at(8), "abcdefghijklmnopqrstuvwxyz012345 reports error: Stop level=3 Print level=4 Error index=0");
+  EXPECT_EQ(
+      cap.lines().at(8),
+      "abcdefghijklmnopqrstuvwxyz012345 reports error: Stop level=3 Print level=4 Error index=0");
 }
 
 TEST(ErrorMessage, ShortLineLengthCutsTheFinalLine) {
@@ -231,18 +239,24 @@ TEST(ErrorMessage, ContinuedMessageKeepsErrorUnit) {
   tably(e, "part two$Npart three");
   EXPECT_EQ(e.ounit, 6);
   EXPECT_TRUE(cap.lines().empty());
-  EXPECT_EQ(cap.unit_lines(44), (lines{"", rep('$', 128), "Undefined reports error: Stop level=3 Print level=4 Error index=0",
-                                       "part one", "part two", "part three", rep('$', 128), ""}));
+  EXPECT_EQ(
+      cap.unit_lines(44),
+      (lines{"", rep('$', 128), "Undefined reports error: Stop level=3 Print level=4 Error index=0",
+             "part one", "part two", "part three", rep('$', 128), ""}));
 }
 
 TEST(ErrorMessage, BodyIsBrokenAtTheLineLength) {
   tt::capture cap;
   tably_ty e;
   e.line_len = 40;
-  tably(e, "$E34Each line of output is broken at a blank so that no line is longer than the line length.");
-  EXPECT_EQ(cap.lines(), (lines{"", rep('$', 40), "Undefined reports error: Stop level=3 Print level=4 Error index=0",
-                                "Each line of output is broken at a blank", "so that no line is longer than the line",
-                                "length.", rep('$', 40), ""}));
+  tably(e,
+        "$E34Each line of output is broken at a blank so that no line is longer than the line "
+        "length.");
+  EXPECT_EQ(
+      cap.lines(),
+      (lines{"", rep('$', 40), "Undefined reports error: Stop level=3 Print level=4 Error index=0",
+             "Each line of output is broken at a blank", "so that no line is longer than the line",
+             "length.", rep('$', 40), ""}));
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ std::string ref_fixed(int w, int d, double x) {
   std::snprintf(b, sizeof b, "%#.*f", d, x);
   std::string t = b;
   if (static_cast<int>(t.size()) > w) {
-    if (t.rfind("0.", 0) == 0) t.erase(0, 1);
-    else if (t.rfind("-0.", 0) == 0) t.erase(1, 1);
+    if (t.rfind("0.", 0) == 0)
+      t.erase(0, 1);
+    else if (t.rfind("-0.", 0) == 0)
+      t.erase(1, 1);
   }
   // The padded form must agree with what the library pads itself.
   std::snprintf(b, sizeof b, "%#*.*f", w, d, x);
@@ -78,10 +80,33 @@ std::string ref_int(int w, int m, int64_t v) {
 using fields_reference::ours;
 
 std::vector<double> sample_values() {
-  std::vector<double> v = {0.0, -0.0, 0.5, -0.5, 0.05, 0.125, 0.375, 2.5, 3.5, 9.9995, 9.99949999,
-                           0.99994999, 0.999999999999999, 99.5, 999.5, 0.0625, 1e-5, -1e-5,
-                           123456.0, 1e12, 1e-20, 5e-324, 2.2250738585072014e-308,
-                           1.7976931348623157e308, -1.7976931348623157e308, 1e100, 1e-100};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           0.5,
+                           -0.5,
+                           0.05,
+                           0.125,
+                           0.375,
+                           2.5,
+                           3.5,
+                           9.9995,
+                           9.99949999,
+                           0.99994999,
+                           0.999999999999999,
+                           99.5,
+                           999.5,
+                           0.0625,
+                           1e-5,
+                           -1e-5,
+                           123456.0,
+                           1e12,
+                           1e-20,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           -1.7976931348623157e308,
+                           1e100,
+                           1e-100};
   std::mt19937_64 gen(20240611);
   std::uniform_real_distribution<double> mant(1.0, 10.0);
   std::uniform_int_distribution<int> expo(-12, 12);
@@ -132,7 +157,16 @@ TEST(FieldDiff, ScientificAndShortAgainstCLibrary) {
 }
 
 TEST(FieldDiff, IntegerAgainstCLibrary) {
-  std::vector<int64_t> vals = {0, 1, -1, 9, 10, -10, 99, 100, 2147483647, -2147483647 - 1,
+  std::vector<int64_t> vals = {0,
+                               1,
+                               -1,
+                               9,
+                               10,
+                               -10,
+                               99,
+                               100,
+                               2147483647,
+                               -2147483647 - 1,
                                std::numeric_limits<int64_t>::max(),
                                std::numeric_limits<int64_t>::min()};
   std::mt19937_64 gen(7);
@@ -144,7 +178,8 @@ TEST(FieldDiff, IntegerAgainstCLibrary) {
     for (int m = 0; m <= 22; ++m) {
       for (int w = 0; w <= 24; ++w) {
         char out[max_field + 1];
-        std::string got(out, static_cast<std::size_t>(put_int(out, field{fkind::integer, w, 0, m}, v)));
+        std::string got(out,
+                        static_cast<std::size_t>(put_int(out, field{fkind::integer, w, 0, m}, v)));
         ASSERT_EQ(got, ref_int(w, m, v)) << "v=" << v << " w=" << w << " m=" << m;
       }
     }

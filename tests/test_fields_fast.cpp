@@ -30,8 +30,15 @@ std::string describe(const field& f, double x) {
 // decimals (o / 2^(d + 1) with o odd), carries into the next decade,
 // powers of ten and their neighbours, and the ends of the range.
 std::vector<double> edge_values() {
-  std::vector<double> v = {0.0, -0.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
-                           9223372036854775808.0, 18446744073709551616.0, 1e19, 1.8446744073709550e19};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           9223372036854775808.0,
+                           18446744073709551616.0,
+                           1e19,
+                           1.8446744073709550e19};
   for (int d = 0; d <= 28; ++d) {
     for (double o : {1.0, 3.0, 5.0, 7.0, 9007199254740991.0, 4503599627370497.0}) {
       const double t = std::ldexp(o, -(d + 1));
@@ -46,7 +53,8 @@ std::vector<double> edge_values() {
     }
     v.push_back(std::nextafter(p, 1.0e300));
   }
-  for (double c : {9.5, 99.5, 9.95, 99.95, 9.995, 0.9995, 9.9995, 0.099995, 999999.5, 9.9999999999999995})
+  for (double c :
+       {9.5, 99.5, 9.95, 99.95, 9.995, 0.9995, 9.9995, 0.099995, 999999.5, 9.9999999999999995})
     v.insert(v.end(), {c, -c, std::nextafter(c, 0.0), std::nextafter(c, 100.0)});
   return v;
 }
@@ -60,7 +68,8 @@ TEST(FastConversion, SequenceAgainstToChars) {
     field fs[5];
     const int nf = ref::fields_of(i, c, fs);
     for (int k = 0; k < nf; ++k)
-      ASSERT_EQ(ref::ours(fs[k], c.x), ref::real(fs[k], c.x)) << "case " << i << ": " << describe(fs[k], c.x);
+      ASSERT_EQ(ref::ours(fs[k], c.x), ref::real(fs[k], c.x))
+          << "case " << i << ": " << describe(fs[k], c.x);
   }
 }
 
@@ -134,8 +143,13 @@ TEST(FastConversion, WorkedEdges) {
 // Integers at every digit count: each power of ten, its neighbours, both
 // signs and the ends of the 64-bit range, in every width and zero padding.
 TEST(FastConversion, IntegersAtEveryDigitCount) {
-  std::vector<int64_t> vals = {0, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-                               -2147483647 - 1, 2147483647, 4294967295, 4294967296};
+  std::vector<int64_t> vals = {0,
+                               std::numeric_limits<int64_t>::min(),
+                               std::numeric_limits<int64_t>::max(),
+                               -2147483647 - 1,
+                               2147483647,
+                               4294967295,
+                               4294967296};
   for (int64_t p = 1, k = 0; k <= 18; ++k) {
     for (int64_t v : {p - 1, p, p + 1}) vals.insert(vals.end(), {v, -v});
     if (k < 18) p *= 10;
@@ -157,22 +171,24 @@ TEST(FastConversion, IntegersAtEveryDigitCount) {
 TEST(FastConversion, RunsHoldWhatSingleFieldsHold) {
   std::vector<double> xs;
   for (uint64_t i = 0; i < 64; ++i) xs.push_back(ref::diff_case_at(i * 7 + 3).x);
-  xs.insert(xs.end(), {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), -0.0,
-                       -1.5, 123456.0});
+  xs.insert(xs.end(), {std::numeric_limits<double>::quiet_NaN(),
+                       -std::numeric_limits<double>::infinity(), -0.0, -1.5, 123456.0});
   std::vector<int32_t> is;
   for (double x : xs) is.push_back(static_cast<int32_t>(std::fmod(x, 2147483647.0)));
   is.insert(is.end(), {0, -2147483647 - 1, 2147483647, -7});
 
-  const field fields[] = {{fkind::fixed, 9, 5, 0},   {fkind::fixed, 20, 15, 0},   {fkind::fixed, 4, 2, 0},
-                          {fkind::sci, 12, 5, 0},    {fkind::shortexp, 10, 4, 0}, {fkind::shortexp, 6, 3, 0},
-                          {fkind::integer, 7, 0, 3}, {fkind::fixed, 300, 2, 0},   {fkind::fixed, -3, 1, 0}};
+  const field fields[] = {
+      {fkind::fixed, 9, 5, 0},   {fkind::fixed, 20, 15, 0},   {fkind::fixed, 4, 2, 0},
+      {fkind::sci, 12, 5, 0},    {fkind::shortexp, 10, 4, 0}, {fkind::shortexp, 6, 3, 0},
+      {fkind::integer, 7, 0, 3}, {fkind::fixed, 300, 2, 0},   {fkind::fixed, -3, 1, 0}};
   char out[4096], want[4096];
   for (const field& f : fields) {
     for (int32_t lead : {0, 1, 2}) {
       for (std::ptrdiff_t stride : {1, 3}) {
         for (bool mags : {false, true}) {
           for (int32_t count = 0; count <= 7; ++count) {
-            for (std::size_t from = 0; from + static_cast<std::size_t>(stride * count) <= xs.size(); from += 11) {
+            for (std::size_t from = 0; from + static_cast<std::size_t>(stride * count) <= xs.size();
+                 from += 11) {
               std::memset(out, '#', sizeof out);
               int32_t len = 0;
               for (int32_t j = 0; j < count; ++j) {
@@ -181,9 +197,10 @@ TEST(FastConversion, RunsHoldWhatSingleFieldsHold) {
                 len += lead + put_real(want + len + lead, f, mags ? std::fabs(x) : x);
               }
               ASSERT_EQ(put_real_run(out + 8, f, lead, xs.data() + from, stride, count, mags), len);
-              ASSERT_EQ(std::string(out + 8, static_cast<std::size_t>(len)), std::string(want, static_cast<std::size_t>(len)))
-                  << "kind " << int(f.kind) << " w " << f.w << " lead " << lead << " stride " << stride << " count "
-                  << count << " from " << from;
+              ASSERT_EQ(std::string(out + 8, static_cast<std::size_t>(len)),
+                        std::string(want, static_cast<std::size_t>(len)))
+                  << "kind " << int(f.kind) << " w " << f.w << " lead " << lead << " stride "
+                  << stride << " count " << count << " from " << from;
               ASSERT_EQ(std::string(out, 8), std::string(8, '#'));
               ASSERT_EQ(out[8 + len], '#');
             }
@@ -197,16 +214,20 @@ TEST(FastConversion, RunsHoldWhatSingleFieldsHold) {
       const field f{fkind::integer, w, 0, m};
       for (int32_t lead : {0, 1}) {
         for (int32_t count = 0; count <= 5; ++count) {
-          for (std::size_t from = 0; from + static_cast<std::size_t>(2 * count) <= is.size(); from += 5) {
+          for (std::size_t from = 0; from + static_cast<std::size_t>(2 * count) <= is.size();
+               from += 5) {
             std::memset(out, '#', sizeof out);
             int32_t len = 0;
             for (int32_t j = 0; j < count; ++j) {
               std::memset(want + len, ' ', static_cast<std::size_t>(lead));
-              len += lead + put_int(want + len + lead, f, is[from + static_cast<std::size_t>(2 * j)]);
+              len +=
+                  lead + put_int(want + len + lead, f, is[from + static_cast<std::size_t>(2 * j)]);
             }
             ASSERT_EQ(put_int_run(out + 8, f, lead, is.data() + from, 2, count), len);
-            ASSERT_EQ(std::string(out + 8, static_cast<std::size_t>(len)), std::string(want, static_cast<std::size_t>(len)))
-                << "w " << w << " m " << m << " lead " << lead << " count " << count << " from " << from;
+            ASSERT_EQ(std::string(out + 8, static_cast<std::size_t>(len)),
+                      std::string(want, static_cast<std::size_t>(len)))
+                << "w " << w << " m " << m << " lead " << lead << " count " << count << " from "
+                << from;
             ASSERT_EQ(std::string(out, 8), std::string(8, '#'));
             ASSERT_EQ(out[8 + len], '#');
           }

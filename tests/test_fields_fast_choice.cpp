@@ -44,7 +44,9 @@ int32_t decade(double lg) {
   return lg < 0 ? t - 1 : t;
 }
 
-int32_t clamp_w(int64_t w) { return w > max_field ? max_field : static_cast<int32_t>(w < 0 ? 0 : w); }
+int32_t clamp_w(int64_t w) {
+  return w > max_field ? max_field : static_cast<int32_t>(w < 0 ? 0 : w);
+}
 
 field log10_get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf) {
   if (rmax < rmin) rmax = rmin = huge_real;
@@ -88,20 +90,25 @@ field log10_get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int
 
 // ------------------------------------------------------------ helpers
 
-bool same(const field& a, const field& b) { return a.kind == b.kind && a.w == b.w && a.d == b.d && a.m == b.m; }
+bool same(const field& a, const field& b) {
+  return a.kind == b.kind && a.w == b.w && a.d == b.d && a.m == b.m;
+}
 
 std::string show(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t kdf) {
   char b[160];
-  std::snprintf(b, sizeof b, "rmax %a (%.17g) rmin %a (%.17g) neg %d iwmin %d kdf %d", rmax, rmax, rmin, rmin, neg,
-                iwmin, kdf);
+  std::snprintf(b, sizeof b, "rmax %a (%.17g) rmin %a (%.17g) neg %d iwmin %d kdf %d", rmax, rmax,
+                rmin, rmin, neg, iwmin, kdf);
   return b;
 }
 
-#define EXPECT_SAME_CHOICE(rmax, rmin, neg, iwmin, kdf)                                                        \
-  ASSERT_TRUE(same(get_format(rmax, rmin, neg, iwmin, kdf), log10_get_format(rmax, rmin, neg, iwmin, kdf))) \
+#define EXPECT_SAME_CHOICE(rmax, rmin, neg, iwmin, kdf)            \
+  ASSERT_TRUE(same(get_format(rmax, rmin, neg, iwmin, kdf),        \
+                   log10_get_format(rmax, rmin, neg, iwmin, kdf))) \
       << show(rmax, rmin, neg, iwmin, kdf)
 
-double step(double x, int64_t ulps) { return std::bit_cast<double>(std::bit_cast<int64_t>(x) + ulps); }
+double step(double x, int64_t ulps) {
+  return std::bit_cast<double>(std::bit_cast<int64_t>(x) + ulps);
+}
 
 // The double nearest to 10^j.
 double power_of_ten(int j) {
@@ -177,7 +184,8 @@ TEST(FastChoice, NextToEveryChangeOfTheRules) {
       const double point = top * std::pow(10.0, -0.5 * std::pow(10.0, -digits));
       const double lo = point * (1 - 1e-6), hi = std::fmin(point * (1 + 1e-6), huge_real);
       for (int variant = 0; variant < 2; ++variant) {
-        const double at = variant == 0 ? first_change(lo, hi, kdf, pick_one{}) : first_change(lo, hi, kdf, pick_spread{});
+        const double at = variant == 0 ? first_change(lo, hi, kdf, pick_one{})
+                                       : first_change(lo, hi, kdf, pick_spread{});
         const double centre = at > 0 ? at : point;
         changes += at > 0;
         for (int64_t u = -40; u <= 40; ++u) {
@@ -195,8 +203,14 @@ TEST(FastChoice, NextToEveryChangeOfTheRules) {
 // and NaNs, every digit setting, signs and least widths.
 TEST(FastChoice, ArbitraryInputs) {
   std::mt19937_64 gen(16);
-  const double specials[] = {0.0, -0.0, huge_real, std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN(), 5e-324, 2.2250738585072014e-308, 5000.0};
+  const double specials[] = {0.0,
+                             -0.0,
+                             huge_real,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             5e-324,
+                             2.2250738585072014e-308,
+                             5000.0};
   for (int i = 0; i < 1000000; ++i) {
     auto any = [&] {
       if (gen() % 16 == 0) return specials[gen() % 8];
@@ -208,7 +222,8 @@ TEST(FastChoice, ArbitraryInputs) {
     if (gen() % 4 != 0 && a < b) std::swap(a, b);  // mostly rmax >= rmin
     if (gen() % 8 == 0) b = a;
     const int32_t kdf = static_cast<int32_t>(gen() % 60) - 40;
-    const int32_t neg = static_cast<int32_t>(gen() % 2), iwmin = static_cast<int32_t>(gen() % 4 == 0 ? gen() % 30 : 0);
+    const int32_t neg = static_cast<int32_t>(gen() % 2),
+                  iwmin = static_cast<int32_t>(gen() % 4 == 0 ? gen() % 30 : 0);
     EXPECT_SAME_CHOICE(a, b, neg, iwmin, kdf);
   }
   // Digit settings far outside the usual ones.

@@ -78,7 +78,9 @@ matrix_view<double> rview(const std::vector<double>& v, int rows, int cols) {
   return {v.data(), rows, cols};
 }
 
-lines first(const lines& l, std::size_t n) { return lines(l.begin(), l.begin() + static_cast<long>(std::min(n, l.size()))); }
+lines first(const lines& l, std::size_t n) {
+  return lines(l.begin(), l.begin() + static_cast<long>(std::min(n, l.size())));
+}
 
 // ---- Layouts with exact lines.
 
@@ -88,7 +90,7 @@ struct layout_case {
   tably_data data;
   std::size_t compare;  // leading lines compared (all when 0)
   lines want;
-  std::size_t total;    // number of lines written
+  std::size_t total;  // number of lines written
 };
 
 void PrintTo(const layout_case& c, std::ostream* os) { *os << c.name; }
@@ -112,12 +114,22 @@ const std::string pending40 = "The integer matrix transposed, 15 by 5:.";
 INSTANTIATE_TEST_SUITE_P(
     Matrices, Layout,
     ::testing::Values(
-        layout_case{"integer, default labels, two blocks", "$Nimat:$M",
-                    {.imat = iview(imat15, 5, 15)}, 0, with_empty_first(int_table), 13},
-        layout_case{"real with $D6, first of three blocks", "$D6rmat:$A",
-                    {.rmat = rview(rmat15, 5, 15)}, 6, real_block1, 18},
-        layout_case{"$O<1C: suffix labels, one block", "imat:$M$O<1C$O$O",
-                    {.imat = iview(imat15, 5, 15)}, 2,
+        layout_case{"integer, default labels, two blocks",
+                    "$Nimat:$M",
+                    {.imat = iview(imat15, 5, 15)},
+                    0,
+                    with_empty_first(int_table),
+                    13},
+        layout_case{"real with $D6, first of three blocks",
+                    "$D6rmat:$A",
+                    {.rmat = rview(rmat15, 5, 15)},
+                    6,
+                    real_block1,
+                    18},
+        layout_case{"$O<1C: suffix labels, one block",
+                    "imat:$M$O<1C$O$O",
+                    {.imat = iview(imat15, 5, 15)},
+                    2,
                     {
                         "imat:  1C  2C  3C  4C  5C  6C  7C  8C  9C 10C 11C 12C 13C 14C 15C ",
                         "Row 1 -12 -11 -12   3  -2  -6  -9  23   8  -1  -7  43  18   4  -4",
@@ -125,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     6},
         layout_case{"text labels for columns and rows",
                     "imat:$M$O 5Earth  Air FireWater$O 8HydrogenCopper  Iron    Gold    Lead    $O",
-                    {.imat = iview(imat15, 5, 4)}, 0,
+                    {.imat = iview(imat15, 5, 4)},
+                    0,
                     {
                         "imat:    Earth   Air  Fire Water ",
                         "Hydrogen   -12   -11   -12     3",
@@ -135,18 +148,36 @@ INSTANTIATE_TEST_SUITE_P(
                         "Lead       -10   -10   -11     7",
                     },
                     6},
-        layout_case{"fewer texts than labels repeat the last one", "$M$O 5Earth  Air$O$O",
-                    {.imat = iview(imat15, 5, 4)}, 1,
-                    {"      Earth   Air   Air   Air "}, 6},
-        layout_case{"a matrix without rows prints its heading lines", "imat:$M",
-                    {.imat = iview(imat15, 0, 15)}, 0, {int_table[0], int_table[6]}, 2},
-        layout_case{"a matrix without columns writes only its pending text", "imat:$M",
-                    {.imat = iview(imat15, 5, 0)}, 0, {"imat:"}, 1},
-        layout_case{"an empty matrix with nothing pending prints nothing", "$M",
-                    {.imat = iview(imat15, 0, 0)}, 0, {}, 0},
-        layout_case{"text after the matrix starts a new line", "m:$Mnext",
-                    {.imat = iview(imat15, 1, 2)}, 0,
-                    {"m:    Col 1 Col 2 ", "Row 1   -12   -12", "next"}, 3}));
+        layout_case{"fewer texts than labels repeat the last one",
+                    "$M$O 5Earth  Air$O$O",
+                    {.imat = iview(imat15, 5, 4)},
+                    1,
+                    {"      Earth   Air   Air   Air "},
+                    6},
+        layout_case{"a matrix without rows prints its heading lines",
+                    "imat:$M",
+                    {.imat = iview(imat15, 0, 15)},
+                    0,
+                    {int_table[0], int_table[6]},
+                    2},
+        layout_case{"a matrix without columns writes only its pending text",
+                    "imat:$M",
+                    {.imat = iview(imat15, 5, 0)},
+                    0,
+                    {"imat:"},
+                    1},
+        layout_case{"an empty matrix with nothing pending prints nothing",
+                    "$M",
+                    {.imat = iview(imat15, 0, 0)},
+                    0,
+                    {},
+                    0},
+        layout_case{"text after the matrix starts a new line",
+                    "m:$Mnext",
+                    {.imat = iview(imat15, 1, 2)},
+                    0,
+                    {"m:    Col 1 Col 2 ", "Row 1   -12   -12", "next"},
+                    3}));
 
 // A matrix without rows (or, transposed, without columns) holds no element,
 // so it needs no storage; it still prints its heading lines.
@@ -188,12 +219,12 @@ TEST(Matrix, LaterBlocksOfTheRealTable) {
   lines r = tt::run(at75, "$D6rmat:$A", {.rmat = rview(rmat15, 5, 15)});
   ASSERT_EQ(r.size(), 18u);
   std::string h2 = rep(' ', 6), h3 = rep(' ', 6);
-  for (int c = 7; c <= 12; ++c) h2 += "  Col " + std::string(c < 10 ? " " : "") + std::to_string(c) + "   ";
+  for (int c = 7; c <= 12; ++c)
+    h2 += "  Col " + std::string(c < 10 ? " " : "") + std::to_string(c) + "   ";
   for (int c = 13; c <= 15; ++c) h3 += "  Col " + std::to_string(c) + "   ";
   EXPECT_EQ(r[6], h2);
   EXPECT_EQ(r[12], h3);
   EXPECT_EQ(r[17], "Row 5  19.562500   4.562500  -3.562500");  // h = 65, 70, 75
-
 }
 
 // Signed numbering and prefix/suffix labels on both axes: the row labels are
@@ -210,7 +241,8 @@ TEST(Matrix, SignedIndicesWithPrefixAndSuffix) {
   EXPECT_EQ(got[1], heading({"< -2>", "< -1>", "< +0>", "< +1>", "< +2>", "< +3>"}));
   const char* labels[] = {"-3R:", "-2R:", "-1R:", "+0R:", "+1R:"};
   for (int r = 0; r < 5; ++r)
-    EXPECT_EQ(got[2 + static_cast<std::size_t>(r)], labels[r] + real_block1[1 + static_cast<std::size_t>(r)].substr(5));
+    EXPECT_EQ(got[2 + static_cast<std::size_t>(r)],
+              labels[r] + real_block1[1 + static_cast<std::size_t>(r)].substr(5));
   EXPECT_EQ(got[7], heading({"< +4>", "< +5>", "< +6>", "< +7>", "< +8>", "< +9>"}));
   EXPECT_EQ(got[13], heading({"<+10>", "<+11>", "<+12>"}));
   EXPECT_EQ(got[18].substr(0, 4), "+1R:");
@@ -401,8 +433,8 @@ TEST(Matrix, LabelTextPastTheEndShowsThePendingText) {
       {"imat:$M$O 6Earth  Air FireWater$O$O", 5, 4},
   };
   for (const auto& k : cases) {
-    const tt::report_parts r =
-        tt::read_report(tt::run({.line_len = 75, .lstop = 9}, k.text, {.imat = iview(imat15, k.rows, k.cols)}));
+    const tt::report_parts r = tt::read_report(
+        tt::run({.line_len = 75, .lstop = 9}, k.text, {.imat = iview(imat15, k.rows, k.cols)}));
     ASSERT_TRUE(r.found) << k.text;
     EXPECT_EQ(r.before, lines{}) << k.text;
     EXPECT_EQ(r.pending, std::optional<std::string>("imat:")) << k.text;
@@ -414,19 +446,20 @@ TEST(Matrix, LabelTextPastTheEndShowsThePendingText) {
 TEST(Matrix, LineTooShortForOneColumn) {
   const std::vector<double> one = {1.0};
   lines got = tt::run({.line_len = 128, .lstop = 9}, "$D-130$A", {.rmat = rview(one, 1, 1)});
-  EXPECT_EQ(got, (lines{
-                     "",
-                     rep('$', 128),
-                     "Undefined reports error: Stop level=4 Print level=8 Error index=0",
-                     "Error in inputs to tably.  The offending input text is near the end of:",
-                     "\"$D-130$A\"",
-                     "All of text",
-                     "$D-130$A",
-                     "Current numbers require a line length of 138 but your line length is only 128.",
-                     "Increase the line length or decrease the number of digits.",
-                     rep('$', 128),
-                     "",
-                 }));
+  EXPECT_EQ(got,
+            (lines{
+                "",
+                rep('$', 128),
+                "Undefined reports error: Stop level=4 Print level=8 Error index=0",
+                "Error in inputs to tably.  The offending input text is near the end of:",
+                "\"$D-130$A\"",
+                "All of text",
+                "$D-130$A",
+                "Current numbers require a line length of 138 but your line length is only 128.",
+                "Increase the line length or decrease the number of digits.",
+                rep('$', 128),
+                "",
+            }));
 }
 
 // Missing matrices: input error 2 naming the directive and the array.

@@ -58,14 +58,21 @@ TEST(MatrixComplex, ZeroRulesPerPart) {
     std::string row;
   } cases[] = {
       // Real values 1 and 2: fixed 6.3; imaginary 0.5: fixed 6.4.
-      {"negative zero imaginary part", {{1, -0.0}, {2, 0.5}}, "Row 1 ( 1.000,0.0000) ( 2.000,0.5000)"},
-      {"negative zero real part", {{-0.0, -0.0}, {2, 0.5}}, "Row 1 ( 0.000,0.0000) ( 2.000,0.5000)"},
-      {"negative imaginary part present", {{1, -0.0}, {2, -0.5}}, "Row 1 ( 1.000,-.0000) ( 2.000,-.5000)"},
+      {"negative zero imaginary part",
+       {{1, -0.0}, {2, 0.5}},
+       "Row 1 ( 1.000,0.0000) ( 2.000,0.5000)"},
+      {"negative zero real part",
+       {{-0.0, -0.0}, {2, 0.5}},
+       "Row 1 ( 0.000,0.0000) ( 2.000,0.5000)"},
+      {"negative imaginary part present",
+       {{1, -0.0}, {2, -0.5}},
+       "Row 1 ( 1.000,-.0000) ( 2.000,-.5000)"},
   };
   for (const auto& k : cases) {
     lines got = tt::run({.line_len = 75}, "$D4$ZA", {.zmat = matrix_view<cplx>{k.z.data(), 1, 2}});
     const std::string field = rep(' ', 5) + "Col 1" + rep(' ', 6);
-    EXPECT_EQ(got, (lines{rep(' ', 6) + field + rep(' ', 5) + "Col 2" + rep(' ', 6), k.row})) << k.name;
+    EXPECT_EQ(got, (lines{rep(' ', 6) + field + rep(' ', 5) + "Col 2" + rep(' ', 6), k.row}))
+        << k.name;
   }
 }
 

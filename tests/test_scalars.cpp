@@ -312,12 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}));
 
 // Specs cut off by the end of the text.
-INSTANTIATE_TEST_SUITE_P(
-    TextEnds, InputError,
-    ::testing::Values(
-        err_case{"F ends after its width", "$FF8", R({1}), "Problem with text of user format.", ""},
-        err_case{"E ends after its width", "ab$FE12", R({1}), "Problem with text of user format.", "ab"},
-        err_case{"nothing after $F", "ab$F", R({1}), "Attempt to access text past the end", "ab"}));
+INSTANTIATE_TEST_SUITE_P(TextEnds, InputError,
+                         ::testing::Values(err_case{"F ends after its width", "$FF8", R({1}),
+                                                    "Problem with text of user format.", ""},
+                                           err_case{"E ends after its width", "ab$FE12", R({1}),
+                                                    "Problem with text of user format.", "ab"},
+                                           err_case{"nothing after $F", "ab$F", R({1}),
+                                                    "Attempt to access text past the end", "ab"}));
 
 }  // namespace
 

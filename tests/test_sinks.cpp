@@ -39,7 +39,9 @@ void print_everything(tably_ty& e) {
   const double r[] = {1.5, -2.25, 3.0, 4.125, 5.0, 6.5, 7.75, 8.0, 9.5, 10.25};
   const int32_t idat[] = {7, 12};
   tably(e, "Plain line with trailing blanks   $N$NAfter an empty line.");
-  tably(e, "Each line of output is broken at a blank so that no line is longer than the line length.$N");
+  tably(
+      e,
+      "Each line of output is broken at a blank so that no line is longer than the line length.$N");
   tably(e, "$E34A message with index $I.", {.idat = idat});
   tably(e, "Vector:$V", {.rdat = r});
   tably(e, "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|");

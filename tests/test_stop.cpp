@@ -26,8 +26,8 @@ struct seen_stop {
   bool operator==(const seen_stop&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const seen_stop& s) {
-  return o << "{" << s.stop_level << ", " << s.print_level << ", " << s.error_index << ", \"" << s.name
-           << "\"}";
+  return o << "{" << s.stop_level << ", " << s.print_level << ", " << s.error_index << ", \""
+           << s.name << "\"}";
 }
 
 std::vector<seen_stop> stops;
@@ -39,7 +39,9 @@ void note_stop(const stop_info& s) {
 // Installs note_stop for one test and puts the previous handler back.
 class handler_scope {
  public:
-  explicit handler_scope(stop_handler h = note_stop) : before_(set_stop_handler(h)) { stops.clear(); }
+  explicit handler_scope(stop_handler h = note_stop) : before_(set_stop_handler(h)) {
+    stops.clear();
+  }
   ~handler_scope() { set_stop_handler(before_); }
 
  private:
@@ -113,8 +115,9 @@ TEST(StopHandler, StatisticsCountTheErrorsBeforeTheStop) {
   tably(e, "$E34Not fatal.", {.idat = first});
   tably(e, "$E56Fatal.");
   EXPECT_TRUE(tt::contains_in_order(
-      cap.lines(), {"Fatal.", "Previously there have been 1 error messages.  The most serious had a",
-                    "stop index of 3, a print index of 4, and an |error index| of 7", final_line}));
+      cap.lines(),
+      {"Fatal.", "Previously there have been 1 error messages.  The most serious had a",
+       "stop index of 3, a print index of 4, and an |error index| of 7", final_line}));
   EXPECT_EQ(e.errcnt, 1);
   EXPECT_EQ(e.maxerr, 34007);
   EXPECT_EQ(stops, (std::vector<seen_stop>{{5, 6, 0, "dsample"}}));
@@ -137,14 +140,17 @@ TEST(StopHandler, StopInsideATableLeavesNoTableOpen) {
   EXPECT_EQ(e.brk_lines, 0);
   const auto before = cap.lines();
   EXPECT_EQ(std::vector<std::string>(before.begin(), before.begin() + 4),
-            (std::vector<std::string>{"   N         a         b         c", "   1        a1        b1        c1",
+            (std::vector<std::string>{"   N         a         b         c",
+                                      "   1        a1        b1        c1",
                                       "   N         d         e", "   1        d1        e1"}));
   tably(e, heading);
   tably(e, row);
   tably(e, "$B");
   const auto after = cap.lines();
-  EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
-            (std::vector<std::string>{"   N         a         b         c", "   1        a1        b1        c1",
+  EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before.size()),
+                                     after.end()),
+            (std::vector<std::string>{"   N         a         b         c",
+                                      "   1        a1        b1        c1",
                                       "   N         d         e", "   1        d1        e1"}));
 }
 
@@ -231,9 +237,12 @@ TEST(StopHandler, BindingReportsThatStopReachTheHandler) {
       {"U", [](dtably_ty* e) { dtably(e, "x", 2021, 0); }, {9, 9, 1, "dtably"}},
       {"Z", [](dtably_ty* e) { dtably(e, "x", m_rdat, -1, r, 0); }, {9, 9, 2, "caller"}},
       {"B3", [](dtably_ty* e) { dtably(e, tt::rep('x', 4097).c_str(), 0); }, {9, 9, 3, "caller"}},
-      {"B4", [](dtably_ty* e) { dtably(e, "x", m_ptext, tt::rep('p', 81).c_str(), 0); }, {9, 9, 4, "caller"}},
+      {"B4",
+       [](dtably_ty* e) { dtably(e, "x", m_ptext, tt::rep('p', 81).c_str(), 0); },
+       {9, 9, 4, "caller"}},
       {"O1", [](dtably_ty* e) { open_dtably_files(e, 7, "x"); }, {9, 9, 7, "open_dtably_files"}},
-      {"O2", [](dtably_ty* e) { open_dtably_files(e, 1, "/nonexistent-tably-dir/x"); },
+      {"O2",
+       [](dtably_ty* e) { open_dtably_files(e, 1, "/nonexistent-tably-dir/x"); },
        {9, 9, 8, "open_dtably_files"}},
   };
   for (const auto& k : cases) {

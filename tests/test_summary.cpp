@@ -68,20 +68,46 @@ TEST(Summary, Vectors) {
       // The first edge elements after the pending text, the dots where a
       // labelled line's first element starts (after the 3 characters of
       // "20:"), the last edge labelled with the index of the first of them.
-      {"$V after pending text: the first line", 10, 3, 128, "$D3v:$V", [] { return tably_data{.rdat = r20}; },
+      {"$V after pending text: the first line",
+       10,
+       3,
+       128,
+       "$D3v:$V",
+       [] { return tably_data{.rdat = r20}; },
        {"v:  1.00  2.00  3.00", "   ...", "18: 18.00 19.00 20.00"}},
       // Elements left after two $R: 18 of them, from index 3.
-      {"$V from the cursor", 10, 3, 128, "$D3$R $R$N$V", [] { return tably_data{.rdat = r20}; },
+      {"$V from the cursor",
+       10,
+       3,
+       128,
+       "$D3$R $R$N$V",
+       [] { return tably_data{.rdat = r20}; },
        {"1.00 2.00", " 3:  3.00  4.00  5.00", "   ...", "18: 18.00 19.00 20.00"}},
       // At the start of a line every line is labelled; 5 elements of 3 to
       // a line of 20, so the 6 at each end take two lines.
-      {"$W on labelled lines", 10, 6, 20, "$W", [] { return tably_data{.idat = i30}; },
+      {"$W on labelled lines",
+       10,
+       6,
+       20,
+       "$W",
+       [] { return tably_data{.idat = i30}; },
        {" 1:  1  2  3  4  5", " 6:  6", "   ...", "25: 25 26 27 28 29", "30: 30"}},
       // Real parts 1 to 10 in a fixed field of 4, imaginary parts of 5.
-      {"$ZV", 4, 2, 128, "$D2z:$ZV", [] { return tably_data{.zdat = z10}; },
+      {"$ZV",
+       4,
+       2,
+       128,
+       "$D2z:$ZV",
+       [] { return tably_data{.zdat = z10}; },
        {"z: ( 1.0, -1.0) ( 2.0, -2.0)", "   ...", " 9: ( 9.0, -9.0) (10.0,-10.0)"}},
       // edge_items below 1 counts as 1; the dots stay within a line of 4.
-      {"edge_items 0, a line of 4", 2, 0, 4, "$W", [] { return tably_data{.idat = i9}; }, {"1: 1", " ...", "9: 9"}},
+      {"edge_items 0, a line of 4",
+       2,
+       0,
+       4,
+       "$W",
+       [] { return tably_data{.idat = i9}; },
+       {"1: 1", " ...", "9: 9"}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -97,9 +123,9 @@ TEST(Summary, VectorsThatNeedNone) {
   for (const std::string& t : texts) {
     SCOPED_TRACE(t);
     const lines all = run_with(0, 3, 40, t, d);
-    EXPECT_EQ(run_with(30, 3, 40, t, d), all);   // as many as max_items
-    EXPECT_EQ(run_with(5, 15, 40, t, d), all);   // 2 edge_items cover them all
-    EXPECT_EQ(run_with(-1, 1, 40, t, d), all);   // not positive
+    EXPECT_EQ(run_with(30, 3, 40, t, d), all);  // as many as max_items
+    EXPECT_EQ(run_with(5, 15, 40, t, d), all);  // 2 edge_items cover them all
+    EXPECT_EQ(run_with(-1, 1, 40, t, d), all);  // not positive
   }
 }
 
@@ -145,41 +171,56 @@ tably_data m10() { return {.imat = matrix_view<int32_t>{m10x12.data(), 10, 12}};
 TEST(Summary, Matrices) {
   // Columns of 7 ("Col 12" and a blank), the column of "..." 4 wide, the
   // row of "..." with the dots where the labels start and in every cell.
-  const std::string dots_row = "...   " + rj("...", 7) + rj("...", 7) + " ..." + rj("...", 7) + rj("...", 7);
+  const std::string dots_row =
+      "...   " + rj("...", 7) + rj("...", 7) + " ..." + rj("...", 7) + rj("...", 7);
   const summary_case cases[] = {
-      {"default labels, pending text", 50, 2, 128, "m:$M", m10,
-       {"m:     Col  1 Col  2 ... Col 11 Col 12 ",
-        "Row  1      0     10 ...    100    110",
-        "Row  2      1     11 ...    101    111",
-        dots_row,
-        "Row  9      8     18 ...    108    118",
-        "Row 10      9     19 ...    109    119"}},
-      {"transposed", 50, 2, 128, "$M$T", m10,
-       {"       Col  1 Col  2 ... Col  9 Col 10 ",
-        "Row  1      0      1 ...      8      9",
-        "Row  2     10     11 ...     18     19",
-        dots_row,
-        "Row 11    100    101 ...    108    109",
-        "Row 12    110    111 ...    118    119"}},
+      {"default labels, pending text",
+       50,
+       2,
+       128,
+       "m:$M",
+       m10,
+       {"m:     Col  1 Col  2 ... Col 11 Col 12 ", "Row  1      0     10 ...    100    110",
+        "Row  2      1     11 ...    101    111", dots_row,
+        "Row  9      8     18 ...    108    118", "Row 10      9     19 ...    109    119"}},
+      {"transposed",
+       50,
+       2,
+       128,
+       "$M$T",
+       m10,
+       {"       Col  1 Col  2 ... Col  9 Col 10 ", "Row  1      0      1 ...      8      9",
+        "Row  2     10     11 ...     18     19", dots_row,
+        "Row 11    100    101 ...    108    109", "Row 12    110    111 ...    118    119"}},
       // Text labels keep their own texts: the 9th and 10th rows are III, JJJ.
-      {"text row labels", 50, 2, 128, "$M$O$O 3AAABBBCCCDDDEEEFFFGGGHHHIIIJJJ$O", m10,
-       {"    Col  1 Col  2 ... Col 11 Col 12 ",
-        "AAA      0     10 ...    100    110",
+      {"text row labels",
+       50,
+       2,
+       128,
+       "$M$O$O 3AAABBBCCCDDDEEEFFFGGGHHHIIIJJJ$O",
+       m10,
+       {"    Col  1 Col  2 ... Col 11 Col 12 ", "AAA      0     10 ...    100    110",
         "BBB      1     11 ...    101    111",
         "..." + rj("...", 7) + rj("...", 7) + " ..." + rj("...", 7) + rj("...", 7),
-        "III      8     18 ...    108    118",
-        "JJJ      9     19 ...    109    119"}},
+        "III      8     18 ...    108    118", "JJJ      9     19 ...    109    119"}},
       // Column suffixes a to l: the 11th and 12th columns keep k and l.
-      {"column suffixes", 50, 2, 128, "$M$O<1abcdefghijkl$O$O", m10,
-       {"        1a  2b ... 11k 12l ",
-        "Row  1   0  10 ... 100 110",
-        "Row  2   1  11 ... 101 111",
-        "...    ... ... ... ... ...",
-        "Row  9   8  18 ... 108 118",
-        "Row 10   9  19 ... 109 119"}},
+      {"column suffixes",
+       50,
+       2,
+       128,
+       "$M$O<1abcdefghijkl$O$O",
+       m10,
+       {"        1a  2b ... 11k 12l ", "Row  1   0  10 ... 100 110", "Row  2   1  11 ... 101 111",
+        "...    ... ... ... ... ...", "Row  9   8  18 ... 108 118", "Row 10   9  19 ... 109 119"}},
       // 4 rows need no summary; the 30 columns do.
-      {"an axis that needs none", 20, 3, 128, "$M",
-       [] { return tably_data{.imat = matrix_view<int32_t>{m4x30.data(), 4, 30}}; },
+      {"an axis that needs none",
+       20,
+       3,
+       128,
+       "$M",
+       [] {
+         return tably_data{.imat = matrix_view<int32_t>{m4x30.data(), 4, 30}};
+       },
        {"      Col  1 Col  2 Col  3 ... Col 28 Col 29 Col 30 ",
         "Row 1      0     10     20 ...    270    280    290",
         "Row 2      1     11     21 ...    271    281    291",
@@ -188,30 +229,32 @@ TEST(Summary, Matrices) {
       // From the values shown, 0.125 to 8.125: a fixed field of 6 with 3
       // decimals, columns of 7; a line of 40 holds the first three
       // columns, the dots and column 7, then columns 8 and 9.
-      {"reals in column blocks", 10, 3, 40, "$D3$A",
-       [] { return tably_data{.rmat = matrix_view<double>{r8x9.data(), 8, 9}}; },
-       {"       Col 1  Col 2  Col 3 ...  Col 7 ",
-        "Row 1  0.125  0.250  0.375 ...  0.875",
-        "Row 2  1.125  1.250  1.375 ...  1.875",
-        "Row 3  2.125  2.250  2.375 ...  2.875",
-        "...      ...    ...    ... ...    ...",
-        "Row 6  5.125  5.250  5.375 ...  5.875",
-        "Row 7  6.125  6.250  6.375 ...  6.875",
-        "Row 8  7.125  7.250  7.375 ...  7.875",
-        "       Col 8  Col 9 ",
-        "Row 1  1.000  1.125",
-        "Row 2  2.000  2.125",
-        "Row 3  3.000  3.125",
-        "...      ...    ...",
-        "Row 6  6.000  6.125",
-        "Row 7  7.000  7.125",
+      {"reals in column blocks",
+       10,
+       3,
+       40,
+       "$D3$A",
+       [] {
+         return tably_data{.rmat = matrix_view<double>{r8x9.data(), 8, 9}};
+       },
+       {"       Col 1  Col 2  Col 3 ...  Col 7 ", "Row 1  0.125  0.250  0.375 ...  0.875",
+        "Row 2  1.125  1.250  1.375 ...  1.875", "Row 3  2.125  2.250  2.375 ...  2.875",
+        "...      ...    ...    ... ...    ...", "Row 6  5.125  5.250  5.375 ...  5.875",
+        "Row 7  6.125  6.250  6.375 ...  6.875", "Row 8  7.125  7.250  7.375 ...  7.875",
+        "       Col 8  Col 9 ", "Row 1  1.000  1.125", "Row 2  2.000  2.125", "Row 3  3.000  3.125",
+        "...      ...    ...", "Row 6  6.000  6.125", "Row 7  7.000  7.125",
         "Row 8  8.000  8.125"}},
       // Both parts in fixed fields of 6 (at least the heading's 5 and a
       // blank), columns of 16 with the heading 5 in.
-      {"complex", 10, 1, 128, "$D2$ZA",
-       [] { return tably_data{.zmat = matrix_view<std::complex<double>>{z5x5.data(), 5, 5}}; },
-       {"           Col 1      ...      Col 5      ",
-        "Row 1 (   1.0,  -1.0) ... (   1.0,  -5.0)",
+      {"complex",
+       10,
+       1,
+       128,
+       "$D2$ZA",
+       [] {
+         return tably_data{.zmat = matrix_view<std::complex<double>>{z5x5.data(), 5, 5}};
+       },
+       {"           Col 1      ...      Col 5      ", "Row 1 (   1.0,  -1.0) ... (   1.0,  -5.0)",
         "...  " + rj("...", 16) + " ..." + rj("...", 16),
         "Row 5 (   5.0,  -1.0) ... (   5.0,  -5.0)"}},
   };
@@ -238,7 +281,8 @@ TEST(Summary, MatricesThatNeedNone) {
 TEST(Summary, TheFormatComesFromTheValuesShown) {
   std::vector<double> r = r20;
   r[10] = -1e300;
-  EXPECT_EQ(run_with(10, 3, 128, "$D3v:$V", {.rdat = r}), run_with(10, 3, 128, "$D3v:$V", {.rdat = r20}));
+  EXPECT_EQ(run_with(10, 3, 128, "$D3v:$V", {.rdat = r}),
+            run_with(10, 3, 128, "$D3v:$V", {.rdat = r20}));
   std::vector<int32_t> m = m10x12;
   m[5 * 10 + 5] = -2000000000;
   EXPECT_EQ(run_with(50, 2, 128, "m:$M", {.imat = matrix_view<int32_t>{m.data(), 10, 12}}),

@@ -27,7 +27,8 @@ std::string abcde_row(int n) {
 }
 std::string abc(const std::string& label, int n) {
   std::string s = rj(label, 4);
-  for (char col : std::string("abc")) s += rj(n ? col + std::to_string(n) : std::string(1, col), 10);
+  for (char col : std::string("abc"))
+    s += rj(n ? col + std::to_string(n) : std::string(1, col), 10);
   return s;
 }
 std::string de(const std::string& label, int n) {
@@ -42,7 +43,8 @@ TEST(Table, FiveColumnsInTwoSectionsAtLineLength40) {
   tably(e, abcde_heading);
   EXPECT_EQ(cap.lines(), lines{abc("N", 0)}) << "the heading's first section appears at once";
   EXPECT_EQ(e.lentry, -3);
-  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)), (std::vector<int32_t>{4, 34, 24, 0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)),
+            (std::vector<int32_t>{4, 34, 24, 0, 0, 0, 0}));
   EXPECT_EQ(e.brk_lines, 1);
   EXPECT_NE(e.sunit, 0);
 
@@ -106,35 +108,92 @@ TEST_P(Heading, LaysOutColumnsAndSections) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Heading,
-    ::testing::Values(
-        heading_case{"centring", 128, 16, "$H|4CN|10Cab|9Cxyz|10Lleft|",
-                     {"  N     ab       xyz   left      "}, {}, {4, 33, 0, 0, 0, 0, 0}},
-        heading_case{"right, left and centre with odd slack", 128, 16, "$H|3RN|6Lab|6Cabc|5Rx|",
-                     {"  Nab      abc     x"}, {}, {3, 20, 0, 0, 0, 0, 0}},
-        heading_case{"no width or 0 is kdf + 8", 128, 6, "$H|3RN|CF|0Lg|",
-                     {"  N" + rep(' ', 7) + "F" + rep(' ', 6) + "g" + rep(' ', 13)}, {},
-                     {3, 31, 0, 0, 0, 0, 0}},
-        // Digits above 16 are used as 16: the column is 24 wide, also when
-        // kdf + 8 would pass the largest integer.
-        heading_case{"no width with more than 16 digits", 128, 40, "$H|3RN|CF|",
-                     {"  N" + rep(' ', 12) + "F" + rep(' ', 11)}, {}, {3, 27, 0, 0, 0, 0, 0}},
-        heading_case{"no width with the largest digit count", 128, INT32_MAX, "$H|3RN|CF|",
-                     {"  N" + rep(' ', 12) + "F" + rep(' ', 11)}, {}, {3, 27, 0, 0, 0, 0, 0}},
-        heading_case{"exactly the line length", 40, 16, "$H|4RN|36Ra|", {"   N" + rj("a", 36)}, {},
-                     {4, 40, 0, 0, 0, 0, 0}},
-        heading_case{"empty heading text ends the heading", 128, 16, "$H|4RN|10Ra|5R|10Rb|",
-                     {"   N         a"}, {}, {4, 14, 0, 0, 0, 0, 0}},
-        heading_case{"short spec closing the text ends the heading", 128, 16,
-                     "$H|4RN|10Ra|x|", {"   N         a"}, {}, {4, 14, 0, 0, 0, 0, 0}},
-        heading_case{"one column a section", 40, 16, "$H|4RN|30Ra|30Rb|30Rc|",
-                     {"   N" + rj("a", 30)}, {"   N" + rj("b", 30), "   N" + rj("c", 30)},
-                     {4, 34, 34, 34, 0, 0, 0}},
-        heading_case{"the last column alone in its section", 40, 16, "$H|4RN|20Ra|20Rb|",
-                     {"   N" + rj("a", 20)}, {"   N" + rj("b", 20)}, {4, 24, 24, 0, 0, 0, 0}},
-        heading_case{"a line ended inside a column's text", 128, 16, "$H|4RN|10Ra$N|10Rb|",
-                     {"   Na", "|"}, {}, {4, 4, 0, 0, 0, 0, 0}},
-        heading_case{"text with a dollar", 128, 16, "$H|4RN|5R$$|", {"   N    $"},
-                     {}, {4, 9, 0, 0, 0, 0, 0}}));
+    ::testing::Values(heading_case{"centring",
+                                   128,
+                                   16,
+                                   "$H|4CN|10Cab|9Cxyz|10Lleft|",
+                                   {"  N     ab       xyz   left      "},
+                                   {},
+                                   {4, 33, 0, 0, 0, 0, 0}},
+                      heading_case{"right, left and centre with odd slack",
+                                   128,
+                                   16,
+                                   "$H|3RN|6Lab|6Cabc|5Rx|",
+                                   {"  Nab      abc     x"},
+                                   {},
+                                   {3, 20, 0, 0, 0, 0, 0}},
+                      heading_case{"no width or 0 is kdf + 8",
+                                   128,
+                                   6,
+                                   "$H|3RN|CF|0Lg|",
+                                   {"  N" + rep(' ', 7) + "F" + rep(' ', 6) + "g" + rep(' ', 13)},
+                                   {},
+                                   {3, 31, 0, 0, 0, 0, 0}},
+                      // Digits above 16 are used as 16: the column is 24 wide, also when
+                      // kdf + 8 would pass the largest integer.
+                      heading_case{"no width with more than 16 digits",
+                                   128,
+                                   40,
+                                   "$H|3RN|CF|",
+                                   {"  N" + rep(' ', 12) + "F" + rep(' ', 11)},
+                                   {},
+                                   {3, 27, 0, 0, 0, 0, 0}},
+                      heading_case{"no width with the largest digit count",
+                                   128,
+                                   INT32_MAX,
+                                   "$H|3RN|CF|",
+                                   {"  N" + rep(' ', 12) + "F" + rep(' ', 11)},
+                                   {},
+                                   {3, 27, 0, 0, 0, 0, 0}},
+                      heading_case{"exactly the line length",
+                                   40,
+                                   16,
+                                   "$H|4RN|36Ra|",
+                                   {"   N" + rj("a", 36)},
+                                   {},
+                                   {4, 40, 0, 0, 0, 0, 0}},
+                      heading_case{"empty heading text ends the heading",
+                                   128,
+                                   16,
+                                   "$H|4RN|10Ra|5R|10Rb|",
+                                   {"   N         a"},
+                                   {},
+                                   {4, 14, 0, 0, 0, 0, 0}},
+                      heading_case{"short spec closing the text ends the heading",
+                                   128,
+                                   16,
+                                   "$H|4RN|10Ra|x|",
+                                   {"   N         a"},
+                                   {},
+                                   {4, 14, 0, 0, 0, 0, 0}},
+                      heading_case{"one column a section",
+                                   40,
+                                   16,
+                                   "$H|4RN|30Ra|30Rb|30Rc|",
+                                   {"   N" + rj("a", 30)},
+                                   {"   N" + rj("b", 30), "   N" + rj("c", 30)},
+                                   {4, 34, 34, 34, 0, 0, 0}},
+                      heading_case{"the last column alone in its section",
+                                   40,
+                                   16,
+                                   "$H|4RN|20Ra|20Rb|",
+                                   {"   N" + rj("a", 20)},
+                                   {"   N" + rj("b", 20)},
+                                   {4, 24, 24, 0, 0, 0, 0}},
+                      heading_case{"a line ended inside a column's text",
+                                   128,
+                                   16,
+                                   "$H|4RN|10Ra$N|10Rb|",
+                                   {"   Na", "|"},
+                                   {},
+                                   {4, 4, 0, 0, 0, 0, 0}},
+                      heading_case{"text with a dollar",
+                                   128,
+                                   16,
+                                   "$H|4RN|5R$$|",
+                                   {"   N    $"},
+                                   {},
+                                   {4, 9, 0, 0, 0, 0, 0}}));
 
 TEST(Table, HeadingTooShortPrintsNothing) {
   tt::capture cap;
@@ -183,7 +242,8 @@ TEST(Table, SixSectionsAreAccepted) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
   tably(e, six_section_heading(12));
-  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)), (std::vector<int32_t>{4, 40, 40, 40, 40, 40, 40}));
+  EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 7)),
+            (std::vector<int32_t>{4, 40, 40, 40, 40, 40, 40}));
   EXPECT_EQ(e.brk_lines, 5);
   std::string row = "   1";
   for (int k = 0; k < 12; ++k) row += rj(std::string(1, static_cast<char>('a' + k)) + "1", 18);
@@ -286,8 +346,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "$H column is too wide for the line_length"},
         error_case{"label column wider than the buffer", "$H|251Rx|", "x", "$H|251Rx|",
                    "Two columns must appear before the end of line"},
-        error_case{"column wider than a section", "$H|4RN|10Ra|125Rb|", "   N" + rj("b", 125),
-                   "$H|4RN|10Ra|125Rb|", "$H column is too wide for the line_length",
+        error_case{"column wider than a section",
+                   "$H|4RN|10Ra|125Rb|",
+                   "   N" + rj("b", 125),
+                   "$H|4RN|10Ra|125Rb|",
+                   "$H column is too wide for the line_length",
                    {"   N         a"}}));
 
 TEST(Table, HeadingInARowIsAnError) {
@@ -311,7 +374,8 @@ TEST(Table, ErrorMessageFinishesTheTable) {
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "$E04Message body");
-  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), de("N", 0), de("1", 1), "Message body", ""}));
+  EXPECT_EQ(cap.lines(),
+            (lines{abc("N", 0), abc("1", 1), de("N", 0), de("1", 1), "Message body", ""}));
   EXPECT_EQ(e.lentry, 1);
   EXPECT_EQ(e.sunit, 0);
   EXPECT_EQ(e.errcnt, 1);
@@ -360,17 +424,17 @@ TEST(Table, HeldBackLinesStayAlignedByRow) {
   tably(e, "$H|4RN|15Ra|15Rb|15Rc|15Rd|15Re|15Rf|");
   EXPECT_EQ((std::vector<int32_t>(e.tbrk, e.tbrk + 4)), (std::vector<int32_t>{4, 34, 34, 34}));
   tably(e, cols("1", "abcdef", 1));
-  tably(e, cols("2", "abc", 2));                          // ends in section 2
-  tably(e, cols("3", "abcdef", 3) + "xxxxx$$yyyyy");       // runs past section 3
+  tably(e, cols("2", "abc", 2));                      // ends in section 2
+  tably(e, cols("3", "abcdef", 3) + "xxxxx$$yyyyy");  // runs past section 3
   tably(e, cols("4", "abcdef", 4));
   tably(e, cols("5", "abcdef", 5) + rep('z', 40) + "$B");  // past the end, then $B
-  EXPECT_EQ(cap.lines(), (lines{cols("N", "ab", 0), cols("1", "ab", 1), cols("2", "ab", 2),
-                                cols("3", "ab", 3), cols("4", "ab", 4), cols("5", "ab", 5),
-                                cols("N", "cd", 0), cols("1", "cd", 1), cols("2", "c", 2) + rep(' ', 15),
-                                cols("3", "cd", 3), cols("4", "cd", 4), cols("5", "cd", 5),
-                                cols("N", "ef", 0), cols("1", "ef", 1), rep(' ', 34),
-                                cols("3", "ef", 3) + "xxxxx$yyyyy", cols("4", "ef", 4),
-                                cols("5", "ef", 5) + rep('z', 40)}));
+  EXPECT_EQ(cap.lines(),
+            (lines{cols("N", "ab", 0), cols("1", "ab", 1), cols("2", "ab", 2), cols("3", "ab", 3),
+                   cols("4", "ab", 4), cols("5", "ab", 5), cols("N", "cd", 0), cols("1", "cd", 1),
+                   cols("2", "c", 2) + rep(' ', 15), cols("3", "cd", 3), cols("4", "cd", 4),
+                   cols("5", "cd", 5), cols("N", "ef", 0), cols("1", "ef", 1), rep(' ', 34),
+                   cols("3", "ef", 3) + "xxxxx$yyyyy", cols("4", "ef", 4),
+                   cols("5", "ef", 5) + rep('z', 40)}));
 }
 
 // A row that ends in its first section, in the same call as $B, gets blank
@@ -395,8 +459,8 @@ TEST(Table, ShortRowInItsOwnCallKeepsLaterRowsAligned) {
   tably(e, "   2        a2");
   tably(e, abcde_row(3));
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), "   2        a2", abc("3", 3), de("N", 0), de("1", 1),
-                                rep(' ', 24), de("3", 3)}));
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), "   2        a2", abc("3", 3), de("N", 0),
+                                de("1", 1), rep(' ', 24), de("3", 3)}));
 }
 
 // $N in a row ends a first-section line of its own: it gets a blank
@@ -409,8 +473,9 @@ TEST(Table, NewLineInARowKeepsTheBlocksAligned) {
   tably(e, "   2        a2$N" + abcde_row(3));
   tably(e, abcde_row(4));
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), "   2        a2", abc("3", 3), abc("4", 4), de("N", 0),
-                                de("1", 1), rep(' ', 24), de("3", 3), de("4", 4)}));
+  EXPECT_EQ(cap.lines(),
+            (lines{abc("N", 0), abc("1", 1), "   2        a2", abc("3", 3), abc("4", 4), de("N", 0),
+                   de("1", 1), rep(' ', 24), de("3", 3), de("4", 4)}));
 }
 
 // $N in a held-back section: both lines of the row's second section are
@@ -421,8 +486,8 @@ TEST(Table, NewLineInAHeldBackSectionKeepsBothLines) {
   tably(e, abcde_heading);
   tably(e, "   1        a1        b1        c1        d1$N        e1");
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), de("N", 0), "   1        d1" + rep(' ', 10),
-                                "        e1" + rep(' ', 14)}));
+  EXPECT_EQ(cap.lines(), (lines{abc("N", 0), abc("1", 1), de("N", 0),
+                                "   1        d1" + rep(' ', 10), "        e1" + rep(' ', 14)}));
 }
 
 // A one-section table whose row runs past it prints the row whole and needs
@@ -435,12 +500,13 @@ TEST(Table, EachTableStartsWithAnEmptyStore) {
   EXPECT_EQ(e.brk_lines, 0);
   EXPECT_EQ(e.sunit, 0);
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1 and more text beyond the table"}));
+  EXPECT_EQ(cap.lines(),
+            (lines{"   N         a", "   1        a1 and more text beyond the table"}));
   tably(e, abcde_heading);
   tably(e, abcde_row(1));
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1 and more text beyond the table", abc("N", 0),
-                                abc("1", 1), de("N", 0), de("1", 1)}));
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1        a1 and more text beyond the table",
+                                abc("N", 0), abc("1", 1), de("N", 0), de("1", 1)}));
 }
 
 // The default thresholds stop the program at an input error in a heading.
@@ -580,7 +646,8 @@ TEST(Table, NoHeadingInsideAnErrorMessage) {
   tt::capture cap;
   tably_ty e;
   tably(e, "$E34Body$N$H|4RN|10Ra|");
-  EXPECT_EQ(cap.lines(), (lines{"", rep('$', 128), "Undefined reports error: Stop level=3 Print level=4 Error index=0",
+  EXPECT_EQ(cap.lines(), (lines{"", rep('$', 128),
+                                "Undefined reports error: Stop level=3 Print level=4 Error index=0",
                                 "Body", "|4RN|10Ra|", rep('$', 128), ""}));
   EXPECT_EQ(e.lentry, 1);
   EXPECT_EQ(e.errcnt, 1);

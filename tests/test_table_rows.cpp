@@ -64,7 +64,8 @@ TEST_P(LastSection, KeepsTheRestOfTheRow) {
 // A row of label 1 in the five-column table at line length 40, followed by
 // 300 more characters: the part in the last section fills the buffer (250
 // characters, label included), and the rest goes on a line of its own.
-const std::string long_row = "   1        a1        b1        c1        d1        e1" + rep('x', 300);
+const std::string long_row =
+    "   1        a1        b1        c1        d1        e1" + rep('x', 300);
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LastSection,
@@ -80,21 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {"   3 and a long comment that runs past the table"}},
                       {"   N     Value", "   1  1.2345E+12", "   21.234500000000000E+12",
                        "   3 and a long comment that runs past the table"}},
-        overflow_case{"two sections",
-                      30,
-                      "$H|4RN|10Ra|10Rb|10Rc|",
-                      {{"   1        a1        b1        c1 and more"}, {"   2        a2        b2        c2"}},
-                      {"   N         a         b", "   1        a1        b1", "   2        a2        b2",
-                       "   N         c", "   1        c1 and more", "   2        c2"}},
+        overflow_case{
+            "two sections",
+            30,
+            "$H|4RN|10Ra|10Rb|10Rc|",
+            {{"   1        a1        b1        c1 and more"},
+             {"   2        a2        b2        c2"}},
+            {"   N         a         b", "   1        a1        b1", "   2        a2        b2",
+             "   N         c", "   1        c1 and more", "   2        c2"}},
         // Past the buffer: the line is written and the rest continues on a
         // line of its own in the same block; the next row follows it.
-        overflow_case{"past the buffer",
-                      40,
-                      "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|",
-                      {{long_row}, {"   2        a2        b2        c2        d2        e2"}},
-                      {"   N         a         b         c", "   1        a1        b1        c1",
-                       "   2        a2        b2        c2", "   N         d         e",
-                       "   1        d1        e1" + rep('x', 226), rep('x', 74), "   2        d2        e2"}},
+        overflow_case{
+            "past the buffer",
+            40,
+            "$H|4RN|10Ra|10Rb|10Rc|10Rd|10Re|",
+            {{long_row}, {"   2        a2        b2        c2        d2        e2"}},
+            {"   N         a         b         c", "   1        a1        b1        c1",
+             "   2        a2        b2        c2", "   N         d         e",
+             "   1        d1        e1" + rep('x', 226), rep('x', 74), "   2        d2        e2"}},
         // A field that does not fit what is left of the buffer starts the
         // next line of the block.
         overflow_case{"field past the buffer",
@@ -104,11 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {"   N     Value", "   1" + rep('y', 236), "  1.2345E+12"}},
         // Sparse entries that do not fit the room left in the last section
         // (entry width 13) stay on the row's line.
-        overflow_case{"sparse entries",
-                      128,
-                      "$H|4RN|10Ra|",
-                      {{"$D4   1$S", {7.46, 0.946, 1.78, -9.4}, {3, 9, 23, 40}}},
-                      {"   N         a", "   1 ( 3, 7.4600) ( 9, 0.9460) (23, 1.7800) (40,-9.4000)"}},
+        overflow_case{
+            "sparse entries",
+            128,
+            "$H|4RN|10Ra|",
+            {{"$D4   1$S", {7.46, 0.946, 1.78, -9.4}, {3, 9, 23, 40}}},
+            {"   N         a", "   1 ( 3, 7.4600) ( 9, 0.9460) (23, 1.7800) (40,-9.4000)"}},
         // An integer that does not fit what is left of the buffer, in a row
         // that has not passed its section's break yet.
         overflow_case{"integer past the buffer",
@@ -131,10 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TableRows, EveryCharacterOfEveryRowIsPrinted) {
   std::mt19937 rng(20240613);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789 .,;:-+*/()[]ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string letters =
+      "abcdefghijklmnopqrstuvwxyz0123456789 .,;:-+*/()[]ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   auto random_text = [&](int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += letters[static_cast<std::size_t>(pick(0, static_cast<int>(letters.size()) - 1))];
+    for (int i = 0; i < n; ++i)
+      s += letters[static_cast<std::size_t>(pick(0, static_cast<int>(letters.size()) - 1))];
     return s;
   };
   int tables = 0;
@@ -174,7 +181,9 @@ TEST(TableRows, EveryCharacterOfEveryRowIsPrinted) {
     const std::string context = heading + " at " + std::to_string(line_len) + "\n" + tt::join(out);
     ASSERT_EQ(out.size(), static_cast<std::size_t>(sections * (nrows + 1))) << context;
     for (const std::string& l : out) ASSERT_LE(l.size(), 250u) << context;
-    auto piece = [&](int sec, int r) { return out[static_cast<std::size_t>(sec * (nrows + 1) + r)]; };
+    auto piece = [&](int sec, int r) {
+      return out[static_cast<std::size_t>(sec * (nrows + 1) + r)];
+    };
     // The heading's sections put together give its whole line.
     std::string head = piece(0, 0);
     for (int s = 1; s < sections; ++s) head += piece(s, 0).substr(static_cast<std::size_t>(label));
@@ -185,7 +194,8 @@ TEST(TableRows, EveryCharacterOfEveryRowIsPrinted) {
       for (int s = 1; s < sections; ++s) {
         const std::string p = piece(s, r + 1);
         if (!rstrip(p).empty()) {  // else the row ended in an earlier section
-          ASSERT_EQ(p.substr(0, static_cast<std::size_t>(label)), row.substr(0, static_cast<std::size_t>(label)))
+          ASSERT_EQ(p.substr(0, static_cast<std::size_t>(label)),
+                    row.substr(0, static_cast<std::size_t>(label)))
               << context;
         }
         joined += p.substr(static_cast<std::size_t>(label));

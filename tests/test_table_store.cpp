@@ -58,11 +58,12 @@ TEST(TableStore, TablesOnTwoRecordsKeepTheirOwnLines) {
   tably(y, "$B");
   tably(x, row(4, "x"));
   tably(x, "$B");
-  EXPECT_EQ(cap.unit_lines(21), (lines{part(0, 1), part(1, 1, "x"), part(2, 1, "x"), part(3, 1, "x"),
-                                       part(4, 1, "x"), part(0, 2), part(1, 2, "x"), part(2, 2, "x"),
-                                       part(3, 2, "x"), part(4, 2, "x")}));
-  EXPECT_EQ(cap.lines(), (lines{part(0, 1), part(1, 1, "y"), part(2, 1, "y"), part(3, 1, "y"), part(0, 2),
-                                part(1, 2, "y"), part(2, 2, "y"), part(3, 2, "y")}));
+  EXPECT_EQ(
+      cap.unit_lines(21),
+      (lines{part(0, 1), part(1, 1, "x"), part(2, 1, "x"), part(3, 1, "x"), part(4, 1, "x"),
+             part(0, 2), part(1, 2, "x"), part(2, 2, "x"), part(3, 2, "x"), part(4, 2, "x")}));
+  EXPECT_EQ(cap.lines(), (lines{part(0, 1), part(1, 1, "y"), part(2, 1, "y"), part(3, 1, "y"),
+                                part(0, 2), part(1, 2, "y"), part(2, 2, "y"), part(3, 2, "y")}));
   EXPECT_EQ(x.sunit, 0);
   EXPECT_EQ(y.sunit, 0);
 }
@@ -150,7 +151,8 @@ TEST(TableStore, AUnitWithTheStoresNumberStaysApart) {
   tably(e, r.substr(0, 44) + "$U" + std::to_string(s) + r.substr(44));
   tably(e, "$B");
   EXPECT_EQ(cap.unit_lines(s), lines{part(2, 2)});
-  EXPECT_EQ(cap.lines(), (lines{part(0, 1), part(1, 1), part(2, 1), part(0, 2), part(1, 2), rep(' ', 24)}));
+  EXPECT_EQ(cap.lines(),
+            (lines{part(0, 1), part(1, 1), part(2, 1), part(0, 2), part(1, 2), rep(' ', 24)}));
 }
 
 // When every store is taken by an unfinished table, the next wide table
@@ -183,16 +185,18 @@ TEST(TableStore, AllStoresInUseIsReported) {
   ASSERT_GE(r.lines.size(), 3u);
   const std::size_t n = std::stoul(r.lines.front());
   EXPECT_LE(n, static_cast<std::size_t>(max_stores)) << "the pool has a limit";
-  EXPECT_GE(n, static_cast<std::size_t>(max_stores) - 400) << "stores of this process in use before the test (300 abandoned)";
+  EXPECT_GE(n, static_cast<std::size_t>(max_stores) - 400)
+      << "stores of this process in use before the test (300 abandoned)";
   // The report: the heading's first section was printed, the second had no
   // store to go to.
-  EXPECT_TRUE(tt::contains_in_order(r.lines, {part(0, 1), "", "", "Was getting ready to output:",
-                                              "   N         de|"}))
+  EXPECT_TRUE(tt::contains_in_order(
+      r.lines, {part(0, 1), "", "", "Was getting ready to output:", "   N         de|"}))
       << tt::join(r.lines);
-  EXPECT_TRUE(tt::contains_in_order(r.lines, {"Error on open of needed scratch file.", rep('$', 40), "",
-                                              "errcnt 1000001"}));
+  EXPECT_TRUE(tt::contains_in_order(
+      r.lines, {"Error on open of needed scratch file.", rep('$', 40), "", "errcnt 1000001"}));
   EXPECT_TRUE(tt::contains_in_order(r.lines, {part(1, 1), part(0, 2), part(1, 2)}));
-  EXPECT_TRUE(tt::contains_in_order(r.lines, {part(0, 1), part(7, 1), part(0, 2), part(7, 2), "errcnt 1000001"}));
+  EXPECT_TRUE(tt::contains_in_order(
+      r.lines, {part(0, 1), part(7, 1), part(0, 2), part(7, 2), "errcnt 1000001"}));
 }
 
 }  // namespace

@@ -23,10 +23,13 @@ using tt::in_threads;
 // Row r of table k of thread t: the label, then five cells, each at most
 // 10 characters and right-justified in its column.
 std::string row_text(int t, int k, int r) {
-  auto right = [](const std::string& x, std::size_t w) { return std::string(w - x.size(), ' ') + x; };
+  auto right = [](const std::string& x, std::size_t w) {
+    return std::string(w - x.size(), ' ') + x;
+  };
   std::string s = right(std::to_string(r), 4);
   for (char c : {'a', 'b', 'c', 'd', 'e'})
-    s += right(c + std::to_string(t) + "." + std::to_string(k % 1000) + "." + std::to_string(r), 10);
+    s +=
+        right(c + std::to_string(t) + "." + std::to_string(k % 1000) + "." + std::to_string(r), 10);
   return s;
 }
 
@@ -168,7 +171,8 @@ TEST(UnitsThreads, OneSinkFedByEightThreadsGetsOneLineAtATime) {
     tably_ty e;
     e.munit = 7100;
     const int32_t v[] = {t};
-    for (int k = 0; k < per_thread; ++k) tably(e, "thread $I line " + std::to_string(k) + "$N", {.idat = v});
+    for (int k = 0; k < per_thread; ++k)
+      tably(e, "thread $I line " + std::to_string(k) + "$N", {.idat = v});
   });
   detach_unit(7100);
   EXPECT_FALSE(g.overlapped.load());

@@ -32,9 +32,14 @@ decoded decode(const std::string& s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    std::size_t n = b < 0x80                 ? 1
+                    : b >= 0xC2 && b <= 0xDF ? 2
+                    : b >= 0xE0 && b <= 0xEF ? 3
+                    : b >= 0xF0 && b <= 0xF4 ? 4
+                                             : 0;
     bool ok = n != 0 && i + n <= s.size();
-    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    for (std::size_t k = 1; ok && k < n; ++k)
+      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
     if (ok && n > 1) {
       const auto b1 = static_cast<unsigned char>(s[i + 1]);
       ok = !(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0) && !(b == 0xF0 && b1 < 0x90) &&
@@ -111,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Δ is two bytes and one column: the line holds ten of Δ and t.
         cut_case{"two-byte characters", 10, "ΔtΔtΔtΔtΔtΔtΔt$N", {"ΔtΔtΔtΔtΔt", "ΔtΔt"}},
-        cut_case{"a four-byte character", 10, "abcdefgh\xF0\x9D\x84\x9Eij", {"abcdefgh\xF0\x9D\x84\x9Ei", "j"}},
+        cut_case{"a four-byte character",
+                 10,
+                 "abcdefgh\xF0\x9D\x84\x9Eij",
+                 {"abcdefgh\xF0\x9D\x84\x9Ei", "j"}},
         cut_case{"a three-byte character", 5, "abcd€€", {"abcd€", "€"}},
         cut_case{"first on its line", 1, "ΔΔ", {"Δ", "Δ"}},
         // A wide character that the line length would split begins the
@@ -119,20 +127,41 @@ INSTANTIATE_TEST_SUITE_P(
         // its line.
         cut_case{"a wide character at the cut", 3, "中中a", {"中", "中a"}},
         cut_case{"wider than the line", 1, "中文a", {"中", "文", "a"}},
-        cut_case{"a combining mark stays with its letter", 3, "abe\xCC\x81" "cd", {"abe\xCC\x81", "cd"}},
+        cut_case{"a combining mark stays with its letter",
+                 3,
+                 "abe\xCC\x81"
+                 "cd",
+                 {"abe\xCC\x81", "cd"}},
         // Blanks are one column: the break before the blank is as before.
         cut_case{"break at a blank", 5, "αβγ δεζ", {"αβγ", "δεζ"}},
         cut_case{"break at a blank after wide characters", 6, "中文 中文 x", {"中文", "中文 x"}},
         // Bytes of no valid sequence are characters of their own.
         cut_case{"invalid bytes", 2, "\xFF\xFF\xFF\xFF\xFF", {"\xFF\xFF", "\xFF\xFF", "\xFF"}},
         cut_case{"stray continuation bytes", 2, "\x94\x94\x94", {"\x94\x94", "\x94"}},
-        cut_case{"a lead byte without its continuation", 3, "ab\xCE" "cd", {"ab\xCE", "cd"}},
-        cut_case{"an overlong form", 3, "ab\xC0\xAF" "c", {"ab\xC0", "\xAF" "c"}},
+        cut_case{"a lead byte without its continuation",
+                 3,
+                 "ab\xCE"
+                 "cd",
+                 {"ab\xCE", "cd"}},
+        cut_case{"an overlong form",
+                 3,
+                 "ab\xC0\xAF"
+                 "c",
+                 {"ab\xC0",
+                  "\xAF"
+                  "c"}},
         // The insert text takes the whole characters that fit the buffer's
         // 250 columns.
-        cut_case{"insert text at the end of the buffer", 249, rep('x', 249) + "$P", {rep('x', 249), "é"}, "éé"},
+        cut_case{"insert text at the end of the buffer",
+                 249,
+                 rep('x', 249) + "$P",
+                 {rep('x', 249), "é"},
+                 "éé"},
         cut_case{"insert text that fits", 249, rep('x', 247) + "$P", {rep('x', 247) + "éé"}, "éé"},
-        cut_case{"wide insert text at the end of the buffer", 249, rep('x', 247) + "$P", {rep('x', 247) + "中"},
+        cut_case{"wide insert text at the end of the buffer",
+                 249,
+                 rep('x', 247) + "$P",
+                 {rep('x', 247) + "中"},
                  "中中"}));
 
 // The buffer holds 250 bytes: a character that its end would split is not
@@ -146,12 +175,15 @@ TEST(Utf8, CharacterAtTheEndOfTheBuffer) {
     int as;
     lines want;
   };
-  const auto as = [](int lines_of, const std::string& line) { return lines(static_cast<std::size_t>(lines_of), line); };
-  for (const end_case& t : {end_case{1, 247, tt::cat({as(247, "a"), {smile, "b"}})},
-                            end_case{1, 248, tt::cat({as(248, "a"), {smile, "b"}})},
-                            end_case{2, 247, tt::cat({as(123, "aa"), {"a", smile, "b"}})},
-                            end_case{2, 248, tt::cat({as(124, "aa"), {smile, "b"}})},
-                            end_case{40, 247, tt::cat({as(6, rep('a', 40)), {"aaaaaaa" + smile + "b"}})}}) {
+  const auto as = [](int lines_of, const std::string& line) {
+    return lines(static_cast<std::size_t>(lines_of), line);
+  };
+  for (const end_case& t :
+       {end_case{1, 247, tt::cat({as(247, "a"), {smile, "b"}})},
+        end_case{1, 248, tt::cat({as(248, "a"), {smile, "b"}})},
+        end_case{2, 247, tt::cat({as(123, "aa"), {"a", smile, "b"}})},
+        end_case{2, 248, tt::cat({as(124, "aa"), {smile, "b"}})},
+        end_case{40, 247, tt::cat({as(6, rep('a', 40)), {"aaaaaaa" + smile + "b"}})}}) {
     tt::capture cap;
     tably_ty e = tt::record_with({.line_len = t.line_len, .lstop = 4});
     tably(e, rep('a', t.as) + smile + "b");
@@ -165,7 +197,8 @@ TEST(Utf8, CharacterAtTheEndOfTheBuffer) {
 // the engine and by the text check alike.
 TEST(Utf8, HeadingReadsWholeCharacters) {
   const std::string h_just =
-      "C, R, or L (upper case) must be used for column justification and text terminated with the special "
+      "C, R, or L (upper case) must be used for column justification and text terminated with the "
+      "special "
       "character.  You have a ";
   struct heading_case {
     std::string text;
@@ -203,12 +236,12 @@ TEST(Utf8, HeadingReadsWholeCharacters) {
 TEST(Utf8, SectionBreakInsideACharacter) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
-  tably(e, "$H|4RN|10Ra|10Rb|");  // sections of 14 and 14 columns
+  tably(e, "$H|4RN|10Ra|10Rb|");   // sections of 14 and 14 columns
   tably(e, "   1aaaaaaaaa中bbb");  // 中 takes columns 14 and 15, across the break
   tably(e, "   2        a2        b2");
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1aaaaaaaaa ", "   2        a2", "   N         b",
-                                "   1中bbb" + rep(' ', 5), "   2        b2"}));
+  EXPECT_EQ(cap.lines(), (lines{"   N         a", "   1aaaaaaaaa ", "   2        a2",
+                                "   N         b", "   1中bbb" + rep(' ', 5), "   2        b2"}));
 }
 
 // A combining mark right after a section break goes out with the character
@@ -217,7 +250,9 @@ TEST(Utf8, SectionBreakInsideACharacter) {
 TEST(Utf8, CombiningMarkAtASectionBreak) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 20, .lstop = 4});
-  tably(e, "$H|4RN|10Ra|10R\xCC\x81" "bcdefgh|");
+  tably(e,
+        "$H|4RN|10Ra|10R\xCC\x81"
+        "bcdefgh|");
   tably(e, "$B");
   EXPECT_EQ(e.errcnt, 0);
   EXPECT_EQ(cap.lines(), (lines{"   N         a\xCC\x81", "   N   bcdefgh"}));
@@ -232,7 +267,8 @@ TEST(Utf8, LabelColumnEndingInsideACharacter) {
   tably(e, "$H|4RN|10Ra|10Rb|");
   tably(e, "abc中       a1        b1");  // 中 takes columns 4 and 5, the label column 4
   tably(e, "$B");
-  EXPECT_EQ(cap.lines(), (lines{"   N         a", "abc中       a1", "   N         b", "abc         b1"}));
+  EXPECT_EQ(cap.lines(),
+            (lines{"   N         a", "abc中       a1", "   N         b", "abc         b1"}));
   for (const std::string& l : cap.lines()) EXPECT_TRUE(decode(l).valid) << l;
 }
 
@@ -243,7 +279,8 @@ TEST(Utf8, NameCutBeforeACharacter) {
   tably_ty e;
   set_ename(e, rep('n', 31) + "Δ");
   tably(e, "$E34x");
-  EXPECT_EQ(cap.lines()[2], rep('n', 31) + " reports error: Stop level=3 Print level=4 Error index=0");
+  EXPECT_EQ(cap.lines()[2],
+            rep('n', 31) + " reports error: Stop level=3 Print level=4 Error index=0");
 }
 
 std::string times(const std::string& s, int n) {
@@ -262,13 +299,14 @@ TEST(Utf8, ExcerptBetweenCharacters) {
     std::string text;
     std::string excerpt;
   };
-  for (const excerpt_case& x : {excerpt_case{times("Δ", 30) + "$q", times("Δ", 19) + "$q"},
-                                excerpt_case{"$q€x", "$q"}}) {
+  for (const excerpt_case& x :
+       {excerpt_case{times("Δ", 30) + "$q", times("Δ", 19) + "$q"}, excerpt_case{"$q€x", "$q"}}) {
     tt::capture cap;
     tably_ty e = tt::record_with({.line_len = 40, .lstop = 4});
     tably(e, x.text);
     const lines out = cap.lines();
-    EXPECT_TRUE(tt::contains_in_order(out, {"\"" + x.excerpt + "\"", "All of text", x.text})) << tt::join(out);
+    EXPECT_TRUE(tt::contains_in_order(out, {"\"" + x.excerpt + "\"", "All of text", x.text}))
+        << tt::join(out);
   }
 }
 
@@ -288,8 +326,23 @@ TEST(Utf8, RowPastTheBufferInTheLastSection) {
 // no longer than the line length unless it is one character wider than the
 // line, and the lines hold every character of the text in order (the
 // blanks at the breaks aside).
-const std::vector<std::string> alphabet = {"a", "b", "Z", "7", ".", " ", " ", "é", "Δ", "µ", "°", "€",
-                                           "∑", "中", "\xF0\x9D\x84\x9E", "\xF0\x9F\x98\x80", "\xCC\x81"};
+const std::vector<std::string> alphabet = {"a",
+                                           "b",
+                                           "Z",
+                                           "7",
+                                           ".",
+                                           " ",
+                                           " ",
+                                           "é",
+                                           "Δ",
+                                           "µ",
+                                           "°",
+                                           "€",
+                                           "∑",
+                                           "中",
+                                           "\xF0\x9D\x84\x9E",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xCC\x81"};
 
 std::string random_text(std::mt19937& rng, int chars) {
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -317,7 +370,8 @@ TEST(Utf8, RandomTextsAtEveryLineLength) {
         }
         joined += l;
       }
-      ASSERT_EQ(without_blanks(joined), without_blanks(text)) << "line length " << len << "\n" << tt::join(out);
+      ASSERT_EQ(without_blanks(joined), without_blanks(text)) << "line length " << len << "\n"
+                                                              << tt::join(out);
     }
   }
 }

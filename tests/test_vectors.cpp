@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support.hpp"
 #include <tably/tably.hpp>
+#include "support.hpp"
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
@@ -18,12 +18,14 @@ using tt::join;
 
 namespace {
 
-const std::vector<double> rdat6 = {0, -0.0, 17.123456789, -0.17123456789, 4123456.789,
-                                   0.0003123456789};
-const std::vector<int32_t> idat16 = {0, 0, 17, -17, 8922, -8922, 7, 123, 5, -12, 16, -26, 13, 267, 48, 9};
+const std::vector<double> rdat6 = {0,           -0.0,           17.123456789, -0.17123456789,
+                                   4123456.789, 0.0003123456789};
+const std::vector<int32_t> idat16 = {0, 0,   17, -17, 8922, -8922, 7,  123,
+                                     5, -12, 16, -26, 13,   267,   48, 9};
 const std::vector<double> close5 = {9.994, 9.9996, 0.99994999, 0.999999999999999, 9.99949999};
-const std::vector<double> row2 = {-12.4375, -12.0625, -0.9375, -4.4375, -7.4375, -9.5625, 19.0625, 5.5625,
-                                  -2.4375,  -7.0625,  39.0625, 15.5625, 2.5625,  -4.5625, 59.0625};
+const std::vector<double> row2 = {-12.4375, -12.0625, -0.9375, -4.4375, -7.4375,
+                                  -9.5625,  19.0625,  5.5625,  -2.4375, -7.0625,
+                                  39.0625,  15.5625,  2.5625,  -4.5625, 59.0625};
 
 // A gap element that is negative, on a vector that needs labelled lines:
 // idat = (-5, 100, ..., 118); "abcd:" is followed by one blank and -5 ending

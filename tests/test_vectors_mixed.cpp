@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "support.hpp"
 #include <tably/tably.hpp>
+#include "support.hpp"
 
 using namespace tably_d_m;
 using lines_t = std::vector<std::string>;
 
 namespace {
 
-const std::vector<int32_t> idat16 = {0, 0, 17, -17, 8922, -8922, 7, 123, 5, -12, 16, -26, 13, 267, 48, 9};
+const std::vector<int32_t> idat16 = {0, 0,   17, -17, 8922, -8922, 7,  123,
+                                     5, -12, 16, -26, 13,   267,   48, 9};
 const std::vector<int32_t> rows = {3, 9, 23, 40};
 const std::vector<double> vals = {7.46, 0.946, 1.78, -9.4};
 

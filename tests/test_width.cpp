@@ -65,9 +65,10 @@ TEST(Width, Texts) {
     std::string text;
     int32_t width;
   };
-  for (const text_case& t : {text_case{"", 0}, text_case{"abc", 3}, text_case{"T (°C)", 6}, text_case{"Δt (µs)", 7},
-                             text_case{"名前", 4}, text_case{"e\xCC\x81", 1}, text_case{"\xFF\xFE", 2},
-                             text_case{"\xE4\xB8", 2}, text_case{"\xED\xA0\x80", 3}, text_case{"😀😀", 4}})
+  for (const text_case& t :
+       {text_case{"", 0}, text_case{"abc", 3}, text_case{"T (°C)", 6}, text_case{"Δt (µs)", 7},
+        text_case{"名前", 4}, text_case{"e\xCC\x81", 1}, text_case{"\xFF\xFE", 2},
+        text_case{"\xE4\xB8", 2}, text_case{"\xED\xA0\x80", 3}, text_case{"😀😀", 4}})
     EXPECT_EQ(detail::utf8::width(t.text), t.width) << t.text;
 }
 
@@ -96,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 38 columns: the break comes before the last blank in columns 11
         // to 21, that is after "crème" (16 columns), then after "la" (11).
-        text_lines{"accented words", 20, "naïve café crème brûlée à la française",
+        text_lines{"accented words",
+                   20,
+                   "naïve café crème brûlée à la française",
                    {"naïve café crème", "brûlée à la", "française"}},
         // 名前 値 テスト データ: 21 columns; the blanks stand at columns 5,
         // 8 and 15.
@@ -104,17 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
         // No blank: the cut at column 5 falls inside the third character,
         // which begins the next line.
         text_lines{"CJK without blanks", 5, "中文中文中文", {"中文", "中文", "中文"}},
-        text_lines{"mixed text at line length 40", 40,
+        text_lines{"mixed text at line length 40",
+                   40,
                    "Die Größe 名前 des Feldes wird in Spalten gemessen, nicht in Bytes.",
                    {"Die Größe 名前 des Feldes wird in", "Spalten gemessen, nicht in Bytes."}},
         // Combining marks take no column and stay with their letters.
-        text_lines{"combining marks", 6, "cafe\xCC\x81 cre\xCC\x80me", {"cafe\xCC\x81", "cre\xCC\x80me"}},
+        text_lines{
+            "combining marks", 6, "cafe\xCC\x81 cre\xCC\x80me", {"cafe\xCC\x81", "cre\xCC\x80me"}},
         // Tabs count columns from the start of the line: 4, 10 and 2.
         text_lines{"a tab after wide characters", 128, "名前$Tx", {"名前" + rep(' ', 6) + "x"}},
-        text_lines{"a tab after ten columns of wide characters", 128, "中中中中中$Tx",
+        text_lines{"a tab after ten columns of wide characters",
+                   128,
+                   "中中中中中$Tx",
                    {"中中中中中" + rep(' ', 10) + "x"}},
-        text_lines{"a tab after a combining mark", 128, "e\xCC\x81$Tx", {"e\xCC\x81" + rep(' ', 9) + "x"}},
-        text_lines{"a tab after invalid bytes", 128, "\xFF\xFE$Tx", {"\xFF\xFE" + rep(' ', 8) + "x"}}));
+        text_lines{
+            "a tab after a combining mark", 128, "e\xCC\x81$Tx", {"e\xCC\x81" + rep(' ', 9) + "x"}},
+        text_lines{
+            "a tab after invalid bytes", 128, "\xFF\xFE$Tx", {"\xFF\xFE" + rep(' ', 8) + "x"}}));
 
 // A line holds 249 columns: 124 wide characters and a letter, far more than
 // 250 bytes.
@@ -136,7 +145,8 @@ TEST(Width, HeadingsLineUpWithTheirRows) {
   tably(e, "     1      20.5      0.25       7");
   tably(e, "$B");
   // 6 + 10 + 10 + 8 = 34 columns each.
-  EXPECT_EQ(cap.lines(), (lines{"  Step    T (°C)   Δt (µs)    名前", "     1      20.5      0.25       7"}));
+  EXPECT_EQ(cap.lines(),
+            (lines{"  Step    T (°C)   Δt (µs)    名前", "     1      20.5      0.25       7"}));
   for (const std::string& l : cap.lines()) EXPECT_EQ(detail::utf8::width(l), 34) << l;
 }
 
@@ -186,19 +196,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Column texts of four characters, the widest 名前 and two blanks (6
         // columns): column labels of 6, columns of 7; row texts of three.
-        matrix_case{"text labels", "$M$O 4ΔT°Cµs  名前  $O 3α  βγ $O", 2, 3,
-                    {"    ΔT°C   µs     名前   ", "α        1      3      5", "βγ       2      4      6"}},
+        matrix_case{
+            "text labels",
+            "$M$O 4ΔT°Cµs  名前  $O 3α  βγ $O",
+            2,
+            3,
+            {"    ΔT°C   µs     名前   ", "α        1      3      5", "βγ       2      4      6"}},
         // "Row 1" makes a corner of 6 columns: 名前: (5 columns) fits it.
-        matrix_case{"pending text in the corner", "名前:$M", 1, 2, {"名前: Col 1 Col 2 ", "Row 1     1     2"}},
-        matrix_case{"a pending text wider than the corner", "名前 (µs):$M", 1, 2,
+        matrix_case{"pending text in the corner",
+                    "名前:$M",
+                    1,
+                    2,
+                    {"名前: Col 1 Col 2 ", "Row 1     1     2"}},
+        matrix_case{"a pending text wider than the corner",
+                    "名前 (µs):$M",
+                    1,
+                    2,
                     {"名前 (µs):", "      Col 1 Col 2 ", "Row 1     1     2"}},
         // "<": the index, then a text of two characters (3 columns).
         matrix_case{"suffix", "$M$O<2µs$O$O", 1, 2, {"      1µs 2µs ", "Row 1   1   2"}},
         // ">": a text of two characters, 名前 (4 columns), then the index.
         matrix_case{"prefix", "$M$O>2名前$O$O", 1, 2, {"      名前1 名前2 ", "Row 1     1     2"}},
-        matrix_case{"prefix and suffix", "$M$O|11Δ°$O$O", 1, 2, {"      Δ1° Δ2° ", "Row 1   1   2"}},
+        matrix_case{
+            "prefix and suffix", "$M$O|11Δ°$O$O", 1, 2, {"      Δ1° Δ2° ", "Row 1   1   2"}},
         // Row texts of two characters: 中a (3 columns) and bc (2).
-        matrix_case{"row texts of different widths", "$M$O$O 2中abc$O", 2, 1,
+        matrix_case{"row texts of different widths",
+                    "$M$O$O 2中abc$O",
+                    2,
+                    1,
                     {"    Col 1 ", "中a     1", "bc      2"}}));
 
 // A vector after pending text aligns its first elements by columns: 名前:
@@ -219,7 +244,8 @@ TEST(Width, SparsePreamble) {
   tt::capture cap;
   tably_ty e = tt::record_with({.line_len = 36, .lstop = 4});
   tably(e, "$D4名前 (µs):$S", {.idat = idat, .rdat = rdat});
-  EXPECT_EQ(cap.lines(), (lines{"名前 (µs): ( 3, 7.4600) ( 9, 0.9460)", "名前 (µs): (23, 1.7800) (40,-9.4000)"}));
+  EXPECT_EQ(cap.lines(), (lines{"名前 (µs): ( 3, 7.4600) ( 9, 0.9460)",
+                                "名前 (µs): (23, 1.7800) (40,-9.4000)"}));
 }
 
 // The text check and the engine agree at every line length: "é" is one
@@ -232,8 +258,9 @@ TEST(Width, CheckAndEngineAgreeAtShortLineLengths) {
     int32_t line_len;
     int32_t engine_ierr;
   };
-  for (const agree_case& a : {agree_case{"é$E05ok", 1, 1}, agree_case{"é$E05ok", 2, 1}, agree_case{"é$E05ok", 40, 1},
-                              agree_case{"中$E05ok", 1, 0}, agree_case{"中$E05ok", 2, 1}}) {
+  for (const agree_case& a :
+       {agree_case{"é$E05ok", 1, 1}, agree_case{"é$E05ok", 2, 1}, agree_case{"é$E05ok", 40, 1},
+        agree_case{"中$E05ok", 1, 0}, agree_case{"中$E05ok", 2, 1}}) {
     tt::null_units quiet;
     tably_ty e = tt::record_with({.line_len = a.line_len, .lstop = 4});
     tably(e, unchecked(a.text));

@@ -37,7 +37,7 @@ constexpr field_run public_runs[] = {
     {offsetof(dtably_ty, fpprec), offsetof(tably_ty, fpprec), 10 * sizeof(int32_t)},
     {offsetof(dtably_ty, max_items), offsetof(tably_ty, max_items), 2 * sizeof(int32_t)}};
 // Field f is the k-th of the run that starts at `first`, in both records.
-#define TABLY_IN_RUN(first, f, k)                                                        \
+#define TABLY_IN_RUN(first, f, k)                                                               \
   static_assert(offsetof(dtably_ty, f) == offsetof(dtably_ty, first) + (k) * sizeof(int32_t) && \
                     offsetof(tably_ty, f) == offsetof(tably_ty, first) + (k) * sizeof(int32_t), \
                 #f " out of its run")
@@ -56,12 +56,14 @@ static_assert(std::size(public_fields) == 12, "the runs hold every public field"
 
 void fields_in(tably_ty& slot, const dtably_ty& e) {
   for (const field_run& r : public_runs)
-    std::memcpy(reinterpret_cast<char*>(&slot) + r.e, reinterpret_cast<const char*>(&e) + r.c, r.bytes);
+    std::memcpy(reinterpret_cast<char*>(&slot) + r.e, reinterpret_cast<const char*>(&e) + r.c,
+                r.bytes);
 }
 
 void fields_out(dtably_ty& e, const tably_ty& slot) {
   for (const field_run& r : public_runs)
-    std::memcpy(reinterpret_cast<char*>(&e) + r.c, reinterpret_cast<const char*>(&slot) + r.e, r.bytes);
+    std::memcpy(reinterpret_cast<char*>(&e) + r.c, reinterpret_cast<const char*>(&slot) + r.e,
+                r.bytes);
 }
 
 // The slot's name: blank-padded, taken up to the first NUL of the C name.
@@ -102,13 +104,14 @@ std::optional<std::span<const T>> vector_view(int n, const P* p) {
 // Stored by columns unless the call gave the strides of a strided group
 // (bit `which` of a.strided, strides from a.strides[at]).
 template <class T, class P>
-std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, const P* p, const bridge_args& a,
-                                                        int which, int at) {
+std::optional<tably_d_m::matrix_view<T>> matrix_view_of(int rows, int cols, const P* p,
+                                                        const bridge_args& a, int which, int at) {
   if (rows <= 0) return std::nullopt;
   cols = std::max(cols, 0);
   if (cols > 0 && !p) return std::nullopt;
   if (a.strided & which)
-    return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols, a.strides[at], a.strides[at + 1]};
+    return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols, a.strides[at],
+                                     a.strides[at + 1]};
   return tably_d_m::matrix_view<T>{reinterpret_cast<const T*>(p), rows, cols};
 }
 
@@ -248,14 +251,15 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
 
   // Every member given: a structure left to its defaults is cleared with a
   // block store first, which is slow to start.
-  const tably_d_m::tably_data data{vector_view<int32_t>(a.ni, a.i),
-                                   vector_view<double>(a.nd, a.d),
-                                   matrix_view_of<int32_t>(a.mia, a.nia, a.ia, a, 4, 4),
-                                   matrix_view_of<double>(a.mda, a.nda, a.da, a, 1, 0),
-                                   vector_view<std::complex<double>>(a.nz, a.z),
-                                   matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za, a, 2, 2),
-                                   vector_view<int32_t>(a.nx, a.ix),
-                                   std::string_view(ta.p, static_cast<std::size_t>(plen))};
+  const tably_d_m::tably_data data{
+      vector_view<int32_t>(a.ni, a.i),
+      vector_view<double>(a.nd, a.d),
+      matrix_view_of<int32_t>(a.mia, a.nia, a.ia, a, 4, 4),
+      matrix_view_of<double>(a.mda, a.nda, a.da, a, 1, 0),
+      vector_view<std::complex<double>>(a.nz, a.z),
+      matrix_view_of<std::complex<double>>(a.mza, a.nza, a.za, a, 2, 2),
+      vector_view<int32_t>(a.nx, a.ix),
+      std::string_view(ta.p, static_cast<std::size_t>(plen))};
   const std::string_view text(ta.c, static_cast<std::size_t>(slen));
   auto run = [&] { tably_d_m::tably_stoppable(slot, text, data); };
   if (is_report) {
@@ -274,9 +278,9 @@ void bridge_into(dtably_ty* e, const bridge_args& a, bool is_report, stop& s,
 
 bool call_bridge(dtably_ty* e, const bridge_args& a, bool is_report) {
   units_to_flush later;
-  return run_locked([&] { return std::unique_lock<tably_d_m::word_lock>(thread_lock(e ? e->cthread : 0)); },
-                    [&](stop& s) { bridge_into(e, a, is_report, s, later); },
-                    [&] { flush_each(later); });
+  return run_locked(
+      [&] { return std::unique_lock<tably_d_m::word_lock>(thread_lock(e ? e->cthread : 0)); },
+      [&](stop& s) { bridge_into(e, a, is_report, s, later); }, [&] { flush_each(later); });
 }
 
 bool bridge_report(dtably_ty* e, std::string_view text, std::initializer_list<int> idat,

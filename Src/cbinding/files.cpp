@@ -73,7 +73,8 @@ stop close_locked(dtably_ty* s) {
   const int32_t munit = s->munit, eunit = s->eunit;
   if (eunit != munit && eunit != 0 && eunit != 6) {
     if (int32_t status = tably_d_m::close_unit(eunit))
-      if (stop st = report(u, "$E36Close of file failed for error unit. Stat=$I.", {9, status})) return st;
+      if (stop st = report(u, "$E36Close of file failed for error unit. Stat=$I.", {9, status}))
+        return st;
   }
   if (munit != 6 && munit != 0) {
     if (int32_t status = tably_d_m::close_unit(munit))

@@ -19,13 +19,19 @@ namespace tably_d_m {
 using detail::matrix_ref;
 using detail::vector_ref;
 
-constexpr bool is_int_type(element_type t) { return t >= element_type::int8 && t <= element_type::uint64; }
-constexpr bool is_real_type(element_type t) { return t == element_type::float32 || t == element_type::float64; }
+constexpr bool is_int_type(element_type t) {
+  return t >= element_type::int8 && t <= element_type::uint64;
+}
+constexpr bool is_real_type(element_type t) {
+  return t == element_type::float32 || t == element_type::float64;
+}
 constexpr bool is_complex_type(element_type t) {
   return t == element_type::complex64 || t == element_type::complex128;
 }
 // Single precision: printed with at most 7 significant digits.
-constexpr bool is_single(element_type t) { return t == element_type::float32 || t == element_type::complex64; }
+constexpr bool is_single(element_type t) {
+  return t == element_type::float32 || t == element_type::complex64;
+}
 
 // Calls f with the array's elements as a typed pointer.  Each is called
 // only for a type of its kind (the engine checks the kind when it first
@@ -60,7 +66,8 @@ inline int_value int_at(const vector_ref& a, int64_t k) {
   return with_ints(a.type, a.data, [&](auto* p) { return int_value_of(load(p, k * a.stride)); });
 }
 inline double real_at(const vector_ref& a, int64_t k) {
-  if (a.type == element_type::float64) return static_cast<const double*>(a.data)[k * a.stride];  // the usual case
+  if (a.type == element_type::float64)
+    return static_cast<const double*>(a.data)[k * a.stride];  // the usual case
   return with_reals(a.type, a.data, [&](auto* p) { return static_cast<double>(p[k * a.stride]); });
 }
 inline std::complex<double> complex_at(const vector_ref& a, int64_t k) {
@@ -100,7 +107,8 @@ struct typed_matrix {
 };
 template <class T>
 typed_matrix<T> typed(const matrix_ref& m, const T* p) {
-  return {p, m.rows, m.cols, m.row_stride, m.col_stride == 0 ? std::ptrdiff_t{m.rows} : m.col_stride};
+  return {p, m.rows, m.cols, m.row_stride,
+          m.col_stride == 0 ? std::ptrdiff_t{m.rows} : m.col_stride};
 }
 
 }  // namespace tably_d_m

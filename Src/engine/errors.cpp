@@ -104,7 +104,8 @@ bool dir_E(ctx& c) {
   e.tbrk[2] = index;
   if (s <= e.lstop) {
     int64_t seriousness = std::abs(int64_t{index}) + 1000 * (p + 10 * s);
-    e.maxerr = static_cast<int32_t>(std::max<int64_t>(e.maxerr, std::min<int64_t>(seriousness, INT32_MAX)));
+    e.maxerr = static_cast<int32_t>(
+        std::max<int64_t>(e.maxerr, std::min<int64_t>(seriousness, INT32_MAX)));
   }
   if (p <= e.lprint) {
     if (w.rd.text.find("$C") != std::string_view::npos) e.lentry = 5;
@@ -116,8 +117,8 @@ bool dir_E(ctx& c) {
     e.ounit = e.eunit;
     err_head(c);
     line h;
-    h << header_name(e) << " reports error: Stop level=" << int64_t{s} << " Print level=" << int64_t{p}
-      << " Error index=" << int64_t{index};
+    h << header_name(e) << " reports error: Stop level=" << int64_t{s}
+      << " Print level=" << int64_t{p} << " Error index=" << int64_t{index};
     h.write(e.eunit);
   }
   return false;
@@ -217,21 +218,24 @@ void tably_error(ctx& c, int32_t ierr, std::string_view errtxt, int64_t n1, int6
         text_line(unit, "They must be equal for sparse output.");
         return;
       case 9:
-        d << "Bit strings require " << n1 << " words, but the space n idat for this vector of bit strings";
+        d << "Bit strings require " << n1
+          << " words, but the space n idat for this vector of bit strings";
         d.write(unit);
         d = line{};
         d << " is" << n2 << " which is not a multiple of " << n1 << ".";
         d.write(unit);
         return;
       case 10:
-        d << "Current numbers require a line length of " << n1 << " but your line length is only " << n2 << ".";
+        d << "Current numbers require a line length of " << n1 << " but your line length is only "
+          << n2 << ".";
         d.write(unit);
         text_line(unit, "Increase the line length or decrease the number of digits.");
         return;
       case 3: return;
       case 2: {  // "$I used, but the call does not contain idat" from "Iidat"
         const std::string_view rest = errtxt.size() > 1 ? errtxt.substr(1) : std::string_view{};
-        d << '$' << (errtxt.empty() ? ' ' : errtxt[0]) << " used, but the call does not contain " << rest;
+        d << '$' << (errtxt.empty() ? ' ' : errtxt[0]) << " used, but the call does not contain "
+          << rest;
         d.write(unit);
         return;
       }
@@ -241,7 +245,8 @@ void tably_error(ctx& c, int32_t ierr, std::string_view errtxt, int64_t n1, int6
         return;
       case 6: {
         const std::string_view rest = errtxt.size() > 1 ? errtxt.substr(1) : std::string_view{};
-        d << "$Z" << (errtxt.empty() ? ' ' : errtxt[0]) << " requests data beyond the size of " << rest;
+        d << "$Z" << (errtxt.empty() ? ' ' : errtxt[0]) << " requests data beyond the size of "
+          << rest;
         d.write(unit);
         return;
       }

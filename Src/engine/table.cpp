@@ -118,7 +118,7 @@ bool lay_out_column(ctx& c) {
     w.lbufh = w.lbuf;
     w.nbufh = w.nbuf;
   }
-  const int32_t k = w.lbuf - w.lbufh;    // the text's display width
+  const int32_t k = w.lbuf - w.lbufh;  // the text's display width
   const int32_t bytes = w.nbuf - w.nbufh;
   const detail::column_verdict v = detail::check_column(w.rd, k, w.hlen, w.hj);
   if (v.p) tably_error(c, v.p);
@@ -230,7 +230,7 @@ void heading_start(ctx& c) {
   if (c.e.lentry >= 2) return;
   const detail::heading_read h = detail::begin_heading(w.rd);
   if (!h.started) return;  // too short to be a heading: the call ends
-  drop_store(c);  // every table starts with an empty store
+  drop_store(c);           // every table starts with an empty store
   c.e.lentry = -2;
   w.itb = 1;
   w.csh = h.csh;
@@ -306,9 +306,11 @@ void bufout_table(ctx& c) {
   const utf8::span lab_text = one_byte_a_column ? utf8::span{static_cast<std::size_t>(lab), lab}
                                                 : utf8::columns(held(w), lab);
   const auto label_bytes = static_cast<int32_t>(lab_text.bytes) + (lab - lab_text.cols);
-  if (lab_text.cols < lab) std::memset(w.buf + lab_text.bytes, ' ', static_cast<std::size_t>(lab - lab_text.cols));
+  if (lab_text.cols < lab)
+    std::memset(w.buf + lab_text.bytes, ' ', static_cast<std::size_t>(lab - lab_text.cols));
   const auto cut_bytes = static_cast<int32_t>(cut.bytes);
-  std::memmove(w.buf + label_bytes, w.buf + cut_bytes, static_cast<std::size_t>(w.nbuf - cut_bytes));
+  std::memmove(w.buf + label_bytes, w.buf + cut_bytes,
+               static_cast<std::size_t>(w.nbuf - cut_bytes));
   const int32_t shift = cut.cols - lab;
   w.lbuf -= shift;
   w.nbuf -= cut_bytes - label_bytes;

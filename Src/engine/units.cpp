@@ -190,7 +190,8 @@ void recompute_probe() {
   int32_t d = 0;
   for (int32_t j = 0; j < table_size; ++j) {
     const int32_t u = table[j].unit.load(std::memory_order_relaxed);
-    if (u != free_slot) d = std::max(d, static_cast<int32_t>((static_cast<uint32_t>(j) - home(u)) & mask));
+    if (u != free_slot)
+      d = std::max(d, static_cast<int32_t>((static_cast<uint32_t>(j) - home(u)) & mask));
   }
   max_probe.store(d, std::memory_order_release);
 }
@@ -202,7 +203,8 @@ unit_slot* claim(int32_t unit) {
   for (int32_t i = 0; i < table_size; ++i) {
     unit_slot& s = table[(h + static_cast<uint32_t>(i)) & mask];
     if (s.unit.load(std::memory_order_relaxed) != free_slot) continue;
-    if (i > max_probe.load(std::memory_order_relaxed)) max_probe.store(i, std::memory_order_release);
+    if (i > max_probe.load(std::memory_order_relaxed))
+      max_probe.store(i, std::memory_order_release);
     return &s;
   }
   return nullptr;

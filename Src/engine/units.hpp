@@ -55,7 +55,8 @@ class word_lock {
   [[nodiscard]] bool try_lock() noexcept {
     announce_lock(try_flag);
     uint32_t free = 0;
-    const bool got = w_.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
+    const bool got =
+        w_.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
     locked(got ? try_flag : try_flag | failed_flag);
     return got;
   }
@@ -86,7 +87,8 @@ class word_lock {
   }
 
 #ifdef TABLY_TSAN_LOCKS
-  static constexpr unsigned try_flag = __tsan_mutex_try_lock, failed_flag = __tsan_mutex_try_lock_failed;
+  static constexpr unsigned try_flag = __tsan_mutex_try_lock,
+                            failed_flag = __tsan_mutex_try_lock_failed;
   void announce_lock(unsigned flags) noexcept { __tsan_mutex_pre_lock(this, flags); }
   void locked(unsigned flags) noexcept { __tsan_mutex_post_lock(this, flags, 0); }
   void announce_unlock() noexcept { (void)__tsan_mutex_pre_unlock(this, 0); }

@@ -11,7 +11,9 @@ namespace tably_d_m {
 
 namespace {
 
-uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+uint64_t magnitude(int64_t v) {
+  return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
 
 }  // namespace
 
@@ -131,7 +133,8 @@ char* put_text(char* out, const char* text, int32_t n, int32_t w, int32_t cols) 
 
 int32_t put_label(const axis_labels& a, int32_t k, char* out) {
   char* p = out;
-  if (a.kr1 < 0) return static_cast<int32_t>(put_text(p, a.suffix, a.suffix_n, a.suffix_w, a.sw) - out);
+  if (a.kr1 < 0)
+    return static_cast<int32_t>(put_text(p, a.suffix, a.suffix_n, a.suffix_w, a.sw) - out);
   if (a.kr1 > 0) p = put_text(p, a.prefix, a.prefix_n, a.prefix_w, a.pw);
   const int64_t idx = static_cast<int64_t>(k) + a.iadjust;
   char digits[24];

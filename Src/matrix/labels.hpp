@@ -10,7 +10,8 @@
 
 namespace tably_d_m {
 
-inline constexpr int32_t max_label_text = detail::max_label_text;  // widest prefix, suffix or text label
+inline constexpr int32_t max_label_text =
+    detail::max_label_text;  // widest prefix, suffix or text label
 
 // The label settings and template of one axis.  kr1 is the number of
 // characters of the prefix (-1 for text labels, which carry no index), kr2
@@ -26,10 +27,10 @@ struct axis_labels {
   int64_t iadjust = 0;
   int32_t krm_first = 0;  // krm as the options left it (the rows restart there)
   // Template, fixed once per matrix by layout_labels.
-  int32_t krw = 0;        // columns of the whole label
-  int32_t index_w = 0;    // index field width W (0 for text labels)
-  int32_t pw = 0, sw = 0; // columns of the prefix and of the suffix
-  bool plus = false;      // non-negative indices carry "+"
+  int32_t krw = 0;         // columns of the whole label
+  int32_t index_w = 0;     // index field width W (0 for text labels)
+  int32_t pw = 0, sw = 0;  // columns of the prefix and of the suffix
+  bool plus = false;       // non-negative indices carry "+"
   // The texts taken last: their bytes (up to four for each character) and
   // columns.
   char prefix[4 * max_label_text] = {};

@@ -83,7 +83,8 @@ struct complex_values {
     return std::max(f1.w, 0) + std::max(f2.w, 0) + 4;
   }
   template <class T>
-  char* put(char* out, const std::complex<T>* v, std::ptrdiff_t stride, int32_t n, const matrix_scan& s) const {
+  char* put(char* out, const std::complex<T>* v, std::ptrdiff_t stride, int32_t n,
+            const matrix_scan& s) const {
     return out + put_complex_run(out, f1, f2, v, stride, n, s.re.got0, s.im.got0);
   }
 };
@@ -105,9 +106,11 @@ void scan_matrix(const typed_matrix<T>& m, const Values& values, matrix_scan& s)
     return;
   }
   if (ars <= acs) {
-    for (int32_t j = 0; j < m.cols; ++j) values.scan(m.at(0, j), static_cast<std::size_t>(m.rows), m.rs, s);
+    for (int32_t j = 0; j < m.cols; ++j)
+      values.scan(m.at(0, j), static_cast<std::size_t>(m.rows), m.rs, s);
   } else {
-    for (int32_t i = 0; i < m.rows; ++i) values.scan(m.at(i, 0), static_cast<std::size_t>(m.cols), m.cs, s);
+    for (int32_t i = 0; i < m.rows; ++i)
+      values.scan(m.at(i, 0), static_cast<std::size_t>(m.cols), m.cs, s);
   }
 }
 
@@ -125,7 +128,9 @@ struct axis_shown {
   int32_t edge = 0;  // 0: every entry
   int32_t slots() const { return edge == 0 ? n : 2 * edge + 1; }
   // The entry at slot k, or -1 for the slot of "...".
-  int32_t entry(int32_t k) const { return edge == 0 || k < edge ? k : k == edge ? -1 : n - 2 * edge - 1 + k; }
+  int32_t entry(int32_t k) const {
+    return edge == 0 || k < edge ? k : k == edge ? -1 : n - 2 * edge - 1 + k;
+  }
 };
 
 // The axes a matrix of rows x cols shows: a summary when the record's
@@ -160,7 +165,8 @@ void for_runs(const axis_shown& a, F f) {
 // Scans the elements a summary shows, and only those: its format comes from
 // what it shows.
 template <class T, class Values>
-void scan_shown(const typed_matrix<T>& m, const matrix_shown& sh, const Values& values, matrix_scan& s) {
+void scan_shown(const typed_matrix<T>& m, const matrix_shown& sh, const Values& values,
+                matrix_scan& s) {
   for_runs(sh.cols, [&](int32_t j0, int32_t nj) {
     for (int32_t j = j0; j < j0 + nj; ++j)
       for_runs(sh.rows, [&](int32_t i0, int32_t ni) {
@@ -257,7 +263,8 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
     if (pcol.edge == 0) {
       s1 = std::min(s0 + n, col_slots);
     } else {
-      for (int32_t used = 0; s1 < col_slots && used + slot_width(s1) <= len - krw2; ++s1) used += slot_width(s1);
+      for (int32_t used = 0; s1 < col_slots && used + slot_width(s1) <= len - krw2; ++s1)
+        used += slot_width(s1);
     }
 
     // Heading line: the corner, then one centred heading per column.
@@ -312,7 +319,8 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
       const int32_t r = prow.entry(k);
       if (r < 0) {  // the row of "..."
         std::memset(line, ' ', static_cast<std::size_t>(krw2));
-        std::memcpy(line, "...", static_cast<std::size_t>(std::min(krw2, 3)));  // where the labels start
+        std::memcpy(line, "...",
+                    static_cast<std::size_t>(std::min(krw2, 3)));  // where the labels start
         p = line + krw2;
         for (int32_t j = s0; j < s1; ++j) {
           dots_cell(p, slot_width(j));
@@ -348,8 +356,8 @@ void process_matrix(ctx& c, typed_matrix<T> m, element_type type, Values values)
 // no break position is set.  A matrix whose element type is not of its kind
 // is reported as absent.
 template <class With, class Values>
-void matrix_directive(ctx& c, const matrix_ref& m, bool (*kind)(element_type), std::string_view atext, With with,
-                      Values values) {
+void matrix_directive(ctx& c, const matrix_ref& m, bool (*kind)(element_type),
+                      std::string_view atext, With with, Values values) {
   if (!m.present() || !kind(m.type)) tably_error(c, 2, atext);
   with(m.type, m.data, [&](auto* p) { process_matrix(c, typed(m, p), m.type, values); });
   c.w.linebrk = no_break;
@@ -359,18 +367,21 @@ void matrix_directive(ctx& c, const matrix_ref& m, bool (*kind)(element_type), s
 }  // namespace
 
 void dir_M(ctx& c) {
-  matrix_directive(c, c.d.imat, is_int_type, "Mimat", [](element_type t, const void* p, auto f) { with_ints(t, p, f); },
-                   int_values{});
+  matrix_directive(
+      c, c.d.imat, is_int_type, "Mimat",
+      [](element_type t, const void* p, auto f) { with_ints(t, p, f); }, int_values{});
 }
 
 void dir_A(ctx& c) {
-  matrix_directive(c, c.d.rmat, is_real_type, "Armat",
-                   [](element_type t, const void* p, auto f) { with_reals(t, p, f); }, real_values{});
+  matrix_directive(
+      c, c.d.rmat, is_real_type, "Armat",
+      [](element_type t, const void* p, auto f) { with_reals(t, p, f); }, real_values{});
 }
 
 void dir_ZA(ctx& c) {
-  matrix_directive(c, c.d.zmat, is_complex_type, "Zzmat",
-                   [](element_type t, const void* p, auto f) { with_complexes(t, p, f); }, complex_values{});
+  matrix_directive(
+      c, c.d.zmat, is_complex_type, "Zzmat",
+      [](element_type t, const void* p, auto f) { with_complexes(t, p, f); }, complex_values{});
 }
 
 }  // namespace tably_d_m

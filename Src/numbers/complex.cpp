@@ -97,7 +97,8 @@ void dir_ZV(ctx& c) {
   el.f2 = get_format(im.rmax, im.rmin, im.neg, c.w.iwmin, kd);
   el.got0 = re.got0;
   el.got0i = im.got0;
-  el.w = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(el.f1.w) + el.f2.w + 4, INT32_MAX));
+  el.w = static_cast<int32_t>(
+      std::min<int64_t>(static_cast<int64_t>(el.f1.w) + el.f2.w + 4, INT32_MAX));
   vec_layout(c, el, lab, c.w.nzdat, false);
 }
 

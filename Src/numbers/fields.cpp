@@ -105,7 +105,8 @@ uint64_t eight_digits(uint32_t x) {
 // Characters from `limit` on may be written, and those in front of the
 // digits that get written are blanks.  Eight digits are stored at once
 // where there is room for them.
-[[gnu::always_inline]] inline char* put_digits_back(char* end, uint64_t n, int k, const char* limit) {
+[[gnu::always_inline]] inline char* put_digits_back(char* end, uint64_t n, int k,
+                                                    const char* limit) {
   char* p = end;
   if constexpr (std::endian::native == std::endian::little) {
     for (; k > 8; k -= 8, p -= 8) {
@@ -116,7 +117,8 @@ uint64_t eight_digits(uint32_t x) {
     }
     if (p - 8 >= limit) {
       const uint64_t keep = ~uint64_t{0} << (8 * (8 - k));  // the last k of the eight
-      const uint64_t d8 = (eight_digits(static_cast<uint32_t>(n)) & keep) | (0x2020202020202020ULL & ~keep);
+      const uint64_t d8 =
+          (eight_digits(static_cast<uint32_t>(n)) & keep) | (0x2020202020202020ULL & ~keep);
       std::memcpy(p - 8, &d8, 8);
       return p - k;
     }
@@ -297,8 +299,9 @@ char* put_point_digits_back(char* end, uint64_t n, int ni, int point, const char
       const int dot = 7 - point;  // the byte of the point
       const int in_word = ni < dot ? ni : dot;
       const uint64_t d8 = eight_digits(static_cast<uint32_t>(lo));
-      const uint64_t word = (d8 & ~low_bytes(dot + 1)) | ((d8 >> 8) & low_bytes(dot) & ~low_bytes(dot - in_word)) |
-                            (uint64_t{'.'} << (8 * dot)) | (0x2020202020202020ULL & low_bytes(dot - in_word));
+      const uint64_t word =
+          (d8 & ~low_bytes(dot + 1)) | ((d8 >> 8) & low_bytes(dot) & ~low_bytes(dot - in_word)) |
+          (uint64_t{'.'} << (8 * dot)) | (0x2020202020202020ULL & low_bytes(dot - in_word));
       std::memcpy(end - 8, &word, 8);
       if (ni == in_word) return end - 8 + (dot - in_word);
       return put_digits_back(end - 8, hi, ni - in_word, limit);
@@ -422,7 +425,8 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
   auto r = std::to_chars(m, m + sizeof m, std::fabs(x), std::chars_format::scientific, d);
   if (r.ec != std::errc{}) return stars(out, w);
   // r covers "D.DDDe+XX" (or "De+XX" when d is 0).
-  const char* e = static_cast<const char*>(std::memchr(m, 'e', static_cast<std::size_t>(r.ptr - m)));
+  const char* e =
+      static_cast<const char*>(std::memchr(m, 'e', static_cast<std::size_t>(r.ptr - m)));
   if (e == nullptr) return stars(out, w);
   const char esign = e[1];
   int ev = 0;
@@ -446,21 +450,18 @@ int put_exp(char* out, int w, int32_t d, double x, bool short_exp) {
 int real_on_blank(char* out, int w, const field& f, double x) {
   if (!std::isfinite(x)) return put_nonfinite(out, w, x);
   switch (f.kind) {
-    case fkind::integer:
-      return put_real_integer(out, w, f.m, x);
-    case fkind::fixed:
-      return put_fixed(out, w, f.d, x);
-    case fkind::sci:
-      return put_exp(out, w, f.d, x, false);
-    case fkind::shortexp:
-      return put_exp(out, w, f.d, x, true);
+    case fkind::integer: return put_real_integer(out, w, f.m, x);
+    case fkind::fixed: return put_fixed(out, w, f.d, x);
+    case fkind::sci: return put_exp(out, w, f.d, x, false);
+    case fkind::shortexp: return put_exp(out, w, f.d, x, true);
   }
   return stars(out, w);
 }
 
 // v in an integer field of width w (clamped) with at least m digits, on
 // blanks.
-[[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, bool neg, uint64_t mag) {
+[[gnu::always_inline]] inline int int_on_blank(char* out, int w, int32_t m, bool neg,
+                                               uint64_t mag) {
   if (m > w) [[unlikely]]
     return stars(out, w);
   const int nd = digit_count(mag);
@@ -527,8 +528,8 @@ int put_int(char* out, const field& f, int64_t v) {
 }
 
 template <class T>
-int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count,
-                 bool magnitudes) {
+int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride,
+                 int32_t count, bool magnitudes) {
   const int w = clamp_width(f.w);
   const int pitch = lead + w;
   if (count <= 0) return 0;
@@ -541,7 +542,8 @@ int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdi
 }
 
 template <class T>
-int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count) {
+int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride,
+                int32_t count) {
   const int w = clamp_width(f.w);
   const int pitch = lead + w;
   const int32_t m = f.m < 0 ? 0 : f.m;
@@ -557,8 +559,8 @@ int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdif
 }
 
 template <class T>
-int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<T>* v, std::ptrdiff_t stride,
-                    int32_t count, bool magnitudes_re, bool magnitudes_im) {
+int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<T>* v,
+                    std::ptrdiff_t stride, int32_t count, bool magnitudes_re, bool magnitudes_im) {
   const int wr = clamp_width(fr.w), wi = clamp_width(fi.w);
   const int pitch = wr + wi + 4;
   if (count <= 0) return 0;
@@ -583,13 +585,16 @@ int put_min_int(char* out, int_value v) {
 int put_min_int(char* out, int64_t v) { return put_min_int(out, int_value_of(v)); }
 
 // The element types of the engine's arrays.
-template int put_real_run(char*, const field&, int32_t, const float*, std::ptrdiff_t, int32_t, bool);
-template int put_real_run(char*, const field&, int32_t, const double*, std::ptrdiff_t, int32_t, bool);
-template int put_complex_run(char*, const field&, const field&, const std::complex<float>*, std::ptrdiff_t, int32_t,
-                             bool, bool);
-template int put_complex_run(char*, const field&, const field&, const std::complex<double>*, std::ptrdiff_t, int32_t,
-                             bool, bool);
-#define TABLY_PUT_INT_RUN(T) template int put_int_run(char*, const field&, int32_t, const T*, std::ptrdiff_t, int32_t);
+template int put_real_run(char*, const field&, int32_t, const float*, std::ptrdiff_t, int32_t,
+                          bool);
+template int put_real_run(char*, const field&, int32_t, const double*, std::ptrdiff_t, int32_t,
+                          bool);
+template int put_complex_run(char*, const field&, const field&, const std::complex<float>*,
+                             std::ptrdiff_t, int32_t, bool, bool);
+template int put_complex_run(char*, const field&, const field&, const std::complex<double>*,
+                             std::ptrdiff_t, int32_t, bool, bool);
+#define TABLY_PUT_INT_RUN(T) \
+  template int put_int_run(char*, const field&, int32_t, const T*, std::ptrdiff_t, int32_t);
 TABLY_PUT_INT_RUN(int8_t)
 TABLY_PUT_INT_RUN(uint8_t)
 TABLY_PUT_INT_RUN(int16_t)

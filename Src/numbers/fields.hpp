@@ -85,8 +85,12 @@ constexpr int_value int_value_of(T v) {
   }
 }
 // The value as an int64_t, when it lies in its range.
-constexpr bool fits_int64(int_value v) { return v.neg ? v.mag <= uint64_t{1} << 63 : v.mag < uint64_t{1} << 63; }
-constexpr bool fits_int32(int_value v) { return v.neg ? v.mag <= uint64_t{1} << 31 : v.mag < uint64_t{1} << 31; }
+constexpr bool fits_int64(int_value v) {
+  return v.neg ? v.mag <= uint64_t{1} << 63 : v.mag < uint64_t{1} << 63;
+}
+constexpr bool fits_int32(int_value v) {
+  return v.neg ? v.mag <= uint64_t{1} << 31 : v.mag < uint64_t{1} << 31;
+}
 constexpr int64_t as_int64(int_value v) {  // for a value that fits
   return v.neg ? static_cast<int64_t>(uint64_t{0} - v.mag) : static_cast<int64_t>(v.mag);
 }
@@ -102,16 +106,17 @@ int put_int(char* out, const field& f, int_value v);
 // float or double (a float is written as its double value); integers any
 // element type of idat (int8_t to uint64_t).
 template <class T>
-int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count,
-                 bool magnitudes);
+int put_real_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride,
+                 int32_t count, bool magnitudes);
 template <class T>
-int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride, int32_t count);
+int put_int_run(char* out, const field& f, int32_t lead, const T* v, std::ptrdiff_t stride,
+                int32_t count);
 // The same for complex values (of float or double), each written as " ("
 // real part in fr "," imaginary part in fi ")" (each part by its magnitude
 // when asked).
 template <class T>
-int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<T>* v, std::ptrdiff_t stride,
-                    int32_t count, bool magnitudes_re, bool magnitudes_im);
+int put_complex_run(char* out, const field& fr, const field& fi, const std::complex<T>* v,
+                    std::ptrdiff_t stride, int32_t count, bool magnitudes_re, bool magnitudes_im);
 // The minimal integer: exactly the digits of v with "-" when negative.
 // Returns the length (at most 21).
 int put_min_int(char* out, int64_t v);

@@ -145,7 +145,8 @@ field after_point(double rmax, int32_t k, int32_t neg, int32_t iwmin) {
   const double pass = p10(g.e + 1) * below(d);
   int64_t ipart = 0;
   if (g.near || near(rmax, pass)) {
-    const double bigfrac = lg(rmax) + 0.5 * std::pow(10.0, static_cast<double>(k < -400 ? -400 : k));
+    const double bigfrac =
+        lg(rmax) + 0.5 * std::pow(10.0, static_cast<double>(k < -400 ? -400 : k));
     ipart = static_cast<int64_t>(bigfrac) + 1;
   } else {
     // The sum lies in (e, e + 1) or, past the point, in [e + 1, e + 1.5);
@@ -281,7 +282,8 @@ field get_format(double rmax, double rmin, int32_t neg, int32_t iwmin, int32_t k
   kbexp += keb;
   const int32_t aks = ksexp < 0 ? -ksexp : ksexp;
   const int32_t akb = kbexp < 0 ? -kbexp : kbexp;
-  if (bounded && (aks > akb ? aks : akb) <= 9) return field{fkind::shortexp, clamp_width(iw), k - 1, 0};
+  if (bounded && (aks > akb ? aks : akb) <= 9)
+    return field{fkind::shortexp, clamp_width(iw), k - 1, 0};
   return field{fkind::sci, clamp_width(int64_t{iw} + 1), k - 1, 0};
 }
 

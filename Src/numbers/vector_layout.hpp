@@ -78,8 +78,8 @@ int32_t put_elems(const vec_elems& el, int64_t k, int64_t count, char* out);
 // Prints the elements after `cursor` to the end of the array (or their
 // summary, shown_of): the first ones after the text in the buffer, the rest
 // on labelled lines written straight to ounit.  The cursor ends at the end
-// of the array; the buffer is empty afterwards.  `first_gap_int` lets an integer element stand in the
-// alignment gap ($W only).
+// of the array; the buffer is empty afterwards.  `first_gap_int` lets an integer element stand in
+// the alignment gap ($W only).
 void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor,
                 bool first_gap_int);
 

@@ -69,10 +69,13 @@ int32_t put_elems(const vec_elems& el, int64_t k, int64_t count, char* out) {
   const auto n = static_cast<int32_t>(count);
   switch (el.kind) {
     case vec_elems::src::reals:
-      return with_reals(a.type, a.data,
-                        [&](auto* p) { return put_real_run(out, el.f1, 1, p + k * a.stride, a.stride, n, el.got0); });
+      return with_reals(a.type, a.data, [&](auto* p) {
+        return put_real_run(out, el.f1, 1, p + k * a.stride, a.stride, n, el.got0);
+      });
     case vec_elems::src::ints:
-      return with_ints(a.type, a.data, [&](auto* p) { return put_int_run(out, el.f1, 0, p + k * a.stride, a.stride, n); });
+      return with_ints(a.type, a.data, [&](auto* p) {
+        return put_int_run(out, el.f1, 0, p + k * a.stride, a.stride, n);
+      });
     case vec_elems::src::complexes:
       return with_complexes(a.type, a.data, [&](auto* p) {
         return put_complex_run(out, el.f1, el.f2, p + k * a.stride, a.stride, n, el.got0, el.got0i);
@@ -113,7 +116,8 @@ void first_line(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
         gap_done = true;
       }
     }
-    if (!gap_done && b < std::min(k, lenl)) append_blanks(c, static_cast<int32_t>(std::min(k, lenl) - b));
+    if (!gap_done && b < std::min(k, lenl))
+      append_blanks(c, static_cast<int32_t>(std::min(k, lenl) - b));
     n = std::max<int64_t>(0, (lenl - k) / w);
   }
   n = std::min(n, end - cursor);
@@ -127,8 +131,8 @@ void first_line(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
 
 // Labelled lines for the elements [cursor, end), written straight to the
 // output unit; each label is the array index of its first element.
-void labelled_lines(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor, int64_t end, int64_t lenl,
-                    int64_t w, char* line) {
+void labelled_lines(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor,
+                    int64_t end, int64_t lenl, int64_t w, char* line) {
   while (cursor < end) {
     const int64_t per_line = (lenl - lab.vlabsz) / w;
     if (per_line < 1) tably_error(c, 10, "", lab.vlabsz + w, clamp_lenlin(c.e.lenlin));
@@ -147,7 +151,8 @@ void summary_line(ctx& c, int64_t indent, int64_t lenl) {
   const int64_t lead = std::clamp<int64_t>(indent, 0, std::max<int64_t>(lenl - 3, 0));
   std::memset(line, ' ', static_cast<std::size_t>(lead));
   std::memcpy(line + lead, "...", 3);
-  out_line(c, line, static_cast<std::size_t>(std::min<int64_t>(lead + 3, std::max<int64_t>(lenl, 1))));
+  out_line(c, line,
+           static_cast<std::size_t>(std::min<int64_t>(lead + 3, std::max<int64_t>(lenl, 1))));
 }
 
 void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cursor,
@@ -183,7 +188,8 @@ void vec_layout(ctx& c, const vec_elems& el, const vec_labels& lab, int32_t& cur
 void dir_V(ctx& c) {
   const vector_ref& r = arrchk(c, data_array::rdat);
   const vec_labels lab = get_row_label(c, r.size);
-  const real_setup s = vec_setup(c, r, shown_of(c, std::clamp<int64_t>(c.w.nrdat, 0, r.size), r.size));
+  const real_setup s =
+      vec_setup(c, r, shown_of(c, std::clamp<int64_t>(c.w.nrdat, 0, r.size), r.size));
   vec_elems el;
   el.kind = vec_elems::src::reals;
   el.a = r;

@@ -107,7 +107,9 @@ struct walk {
   }
 
   // ---- What goes into the line buffer.
-  static constexpr int32_t add(int32_t a, int32_t b) { return a > INT32_MAX - b ? INT32_MAX : a + b; }
+  static constexpr int32_t add(int32_t a, int32_t b) {
+    return a > INT32_MAX - b ? INT32_MAX : a + b;
+  }
   // n characters, the last of them `back`.
   constexpr void column_known(int32_t n, char back) {
     if (k_exact) k = add(k, n);
@@ -126,7 +128,8 @@ struct walk {
   // width.
   constexpr void plain(const char* s, int32_t n) {
     const char back = s[n - 1];
-    const bool wide = static_cast<unsigned char>(back) >= 0x80 && utf8::ends_wide(s, static_cast<std::size_t>(n));
+    const bool wide =
+        static_cast<unsigned char>(back) >= 0x80 && utf8::ends_wide(s, static_cast<std::size_t>(n));
     line = back == ' ' || wide ? fill::unknown : fill::chars;
     if (heading < 0) column_known(utf8::width(s, static_cast<std::size_t>(n)), back);
   }
@@ -194,7 +197,8 @@ struct walk {
       case 'S': return line_written();
       case 'T': return tab();
       case 'U': return skip_count();
-      case 'V': case 'W': return vector();
+      case 'V':
+      case 'W': return vector();
       case 'X': return ix_element();
       case 'Y': return heading < 0 && rd.take(csh) ? col_head() : true;
       case 'y': return section_end();

@@ -31,10 +31,12 @@ namespace tably_d_m {
 template <class Derived>
 auto eigen_view(const Eigen::DenseBase<Derived>& x) {
   constexpr bool direct = (static_cast<unsigned>(Derived::Flags) & Eigen::DirectAccessBit) != 0;
-  static_assert(direct,
-                "tably_d_m::eigen_view needs an Eigen object with direct access to its coefficients (a matrix, "
-                "array, Map, block, row, column or transpose): evaluate the expression first, as in "
-                "eigen_view(Eigen::MatrixXd(a + b))");
+  static_assert(
+      direct,
+      "tably_d_m::eigen_view needs an Eigen object with direct access to its coefficients (a "
+      "matrix, "
+      "array, Map, block, row, column or transpose): evaluate the expression first, as in "
+      "eigen_view(Eigen::MatrixXd(a + b))");
   if constexpr (direct) {
     const Derived& d = x.derived();
     using T = typename Derived::Scalar;
@@ -42,8 +44,8 @@ auto eigen_view(const Eigen::DenseBase<Derived>& x) {
       const std::ptrdiff_t stride = Derived::RowsAtCompileTime == 1 ? d.colStride() : d.rowStride();
       return strided_view<T>{d.data(), static_cast<int32_t>(d.size()), stride};
     } else {
-      return matrix_view<T>{d.data(), static_cast<int32_t>(d.rows()), static_cast<int32_t>(d.cols()),
-                            d.rowStride(), d.colStride()};
+      return matrix_view<T>{d.data(), static_cast<int32_t>(d.rows()),
+                            static_cast<int32_t>(d.cols()), d.rowStride(), d.colStride()};
     }
   }
 }

@@ -26,31 +26,31 @@ namespace tably_d_m::detail {
 // that a literal text rejected at compile time can name its message in the
 // compiler's diagnostic (see reject below); it is defined and undefined in
 // this header.
-#define TABLY_TEXT_MESSAGES(X)                                                                      \
-  X(bad_dollar, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ")                         \
-  X(bad_count, "J, G, F, T or ' ' must follow a $X.  You have a ")                                 \
-  X(lone_o, "$O is only allowed as part of vector or matrix output.")                              \
-  X(e_first, "$E must be the first thing in text.")                                                \
-  X(e_digits, "Two digits must follow a $E")                                                       \
-  X(f_letter, "Letter following $F must be 'I', 'F', 'E' or 'D'.  You have a ")                    \
-  X(f_width, "Field width for a format statement must be > 0")                                     \
-  X(f_text, "Problem with text of user format.")                                                   \
-  X(q_letter, "Letter following $Q must a B, O or Z.  You have a ")                                \
-  X(q_form, "Second letter following $Q must be an I or a W.  You have a ")                        \
-  X(z_letter, "An R, F, G, V, or A, must follow $Z.  You have a ")                                 \
-  X(zf_letter, "Format letter for $ZF must be 'F', 'E', or 'D'.  You have a ")                     \
-  X(m_nine, "Headings can have at most 9 characters")                                              \
-  X(m_confused, "Confused by text following $O")                                                   \
-  X(m_missing, "$O missing in matrix format")                                                      \
-  X(h_room, "$H text has insufficient room for heading")                                           \
-  X(h_just,                                                                                        \
+#define TABLY_TEXT_MESSAGES(X)                                                                    \
+  X(bad_dollar, "Following a $, must be A-Z, y, 0-9 or a $.  You have a ")                        \
+  X(bad_count, "J, G, F, T or ' ' must follow a $X.  You have a ")                                \
+  X(lone_o, "$O is only allowed as part of vector or matrix output.")                             \
+  X(e_first, "$E must be the first thing in text.")                                               \
+  X(e_digits, "Two digits must follow a $E")                                                      \
+  X(f_letter, "Letter following $F must be 'I', 'F', 'E' or 'D'.  You have a ")                   \
+  X(f_width, "Field width for a format statement must be > 0")                                    \
+  X(f_text, "Problem with text of user format.")                                                  \
+  X(q_letter, "Letter following $Q must a B, O or Z.  You have a ")                               \
+  X(q_form, "Second letter following $Q must be an I or a W.  You have a ")                       \
+  X(z_letter, "An R, F, G, V, or A, must follow $Z.  You have a ")                                \
+  X(zf_letter, "Format letter for $ZF must be 'F', 'E', or 'D'.  You have a ")                    \
+  X(m_nine, "Headings can have at most 9 characters")                                             \
+  X(m_confused, "Confused by text following $O")                                                  \
+  X(m_missing, "$O missing in matrix format")                                                     \
+  X(h_room, "$H text has insufficient room for heading")                                          \
+  X(h_just,                                                                                       \
     "C, R, or L (upper case) must be used for column justification and text terminated with the " \
-    "special character.  You have a ")                                                             \
-  X(h_no_end,                                                                                      \
+    "special character.  You have a ")                                                            \
+  X(h_no_end,                                                                                     \
     "$H text does not end with character following the $H, or no space for heading info. after "  \
-    "the special character.")                                                                      \
-  X(no_format_g, "G")                                                                              \
-  X(no_format_j, "J")                                                                              \
+    "the special character.")                                                                     \
+  X(no_format_g, "G")                                                                             \
+  X(no_format_j, "J")                                                                             \
   X(no_format_z, "$ZG (or F)")
 
 namespace msg {
@@ -66,7 +66,8 @@ TABLY_TEXT_MESSAGES(TABLY_DEFINE_MESSAGE)
 // arguments).
 void input_error_in_literal_text(const char* detail, int32_t ierr, char you_have, int32_t position);
 
-constexpr void literal_text_error(const char* detail, int32_t ierr, char you_have, int32_t position) {
+constexpr void literal_text_error(const char* detail, int32_t ierr, char you_have,
+                                  int32_t position) {
   if (ierr != 0) input_error_in_literal_text(detail, ierr, you_have, position);
 }
 
@@ -130,7 +131,8 @@ struct line_writer {
 // The detail line of an input error that the reader finds: ierr 1, 4, 7
 // and 11 (the engine writes those of the data errors itself).  Returns its
 // length; 0 for the others.
-constexpr std::size_t detail_line(int32_t ierr, std::string_view errtxt, char c, char* out, std::size_t room) {
+constexpr std::size_t detail_line(int32_t ierr, std::string_view errtxt, char c, char* out,
+                                  std::size_t room) {
   line_writer d{out, room};
   switch (ierr) {
     case 1: d.put(errtxt); break;
@@ -152,9 +154,12 @@ constexpr std::size_t detail_line(const problem& p, char* out, std::size_t room)
 }
 
 constexpr void reject(const problem& p) {
-  if (p.ierr == 4) literal_text_error("Attempt to access text past the end", p.ierr, p.c, p.position);
-  if (p.errtxt == msg::no_format_g) literal_text_error("G used with no format defined", p.ierr, p.c, p.position);
-  if (p.errtxt == msg::no_format_j) literal_text_error("J used with no format defined", p.ierr, p.c, p.position);
+  if (p.ierr == 4)
+    literal_text_error("Attempt to access text past the end", p.ierr, p.c, p.position);
+  if (p.errtxt == msg::no_format_g)
+    literal_text_error("G used with no format defined", p.ierr, p.c, p.position);
+  if (p.errtxt == msg::no_format_j)
+    literal_text_error("J used with no format defined", p.ierr, p.c, p.position);
   if (p.errtxt == msg::no_format_z)
     literal_text_error("$ZG (or F) used with no format defined", p.ierr, p.c, p.position);
 #define TABLY_REJECT(name, text) \
@@ -208,7 +213,8 @@ struct reader {
   constexpr std::string_view char_at(int32_t p, int32_t to) const {
     const char* at_p = text.data() + (p - 1);
     if (static_cast<unsigned char>(*at_p) < 0x80) return {at_p, 1};
-    const std::string_view s = text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(to - p + 1));
+    const std::string_view s =
+        text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(to - p + 1));
     const std::string_view q = utf8::sequence(s);
     return q.empty() ? s.substr(0, 1) : q;
   }
@@ -266,7 +272,8 @@ struct reader {
   // An error 11 quoting the character ch (taken from the text), wherever it
   // stands; an empty ch is quoted as a NUL.
   constexpr problem fail_quoting(int32_t ierr, std::string_view errtxt, std::string_view ch) const {
-    return {ierr, ntext, errtxt, ch.empty() ? '\0' : ch[0], ch.size() > 1 ? ch : std::string_view{}};
+    return {ierr, ntext, errtxt, ch.empty() ? '\0' : ch[0],
+            ch.size() > 1 ? ch : std::string_view{}};
   }
   constexpr problem fail(int32_t ierr, std::string_view errtxt, char c = ' ') const {
     problem p{ierr, ntext, errtxt, c, {}};
@@ -311,7 +318,11 @@ constexpr count_read read_count(reader& rd) {
   }
   r.letter = rd.next();
   switch (r.letter) {
-    case ' ': case 'T': case 'F': case 'G': case 'J': break;
+    case ' ':
+    case 'T':
+    case 'F':
+    case 'G':
+    case 'J': break;
     default: r.p = rd.fail(11, msg::bad_count, r.letter);
   }
   return r;
@@ -413,7 +424,11 @@ constexpr letter_read read_complex_letter(reader& rd) {
   if (rd.ntext >= rd.lentxt) return {0, rd.fail(4, " ")};
   const char letter = rd.next();
   switch (letter) {
-    case 'R': case 'F': case 'G': case 'V': case 'A': return {letter, {}};
+    case 'R':
+    case 'F':
+    case 'G':
+    case 'V':
+    case 'A': return {letter, {}};
     default: return {letter, rd.fail(11, msg::z_letter, letter)};
   }
 }
@@ -427,7 +442,8 @@ struct complex_format_read {
 constexpr spec_read read_complex_spec(reader& rd) {
   if (rd.ntext >= rd.lentxt) return {0, 0, 0, rd.fail(4, " ")};
   const char letter = rd.next();
-  if (letter != 'F' && letter != 'E' && letter != 'D') return {letter, 0, 0, rd.fail(11, msg::zf_letter, letter)};
+  if (letter != 'F' && letter != 'E' && letter != 'D')
+    return {letter, 0, 0, rd.fail(11, msg::zf_letter, letter)};
   return read_real_spec(rd);
 }
 constexpr complex_format_read read_complex_format(reader& rd) {
@@ -504,21 +520,32 @@ constexpr problem read_axis(reader& rd, axis_spec& a) {
   const int32_t p = rd.ntext;
   if (p + 4 > rd.lentxt || rd.at(p + 1) != '$' || rd.at(p + 2) != 'O') return {};
   rd.ntext = p + 2;
-  if (rd.left(1) && (rd.peek() == '-' || is_digit(rd.peek()))) a.iadjust = static_cast<int64_t>(rd.getint()) - 1;
+  if (rd.left(1) && (rd.peek() == '-' || is_digit(rd.peek())))
+    a.iadjust = static_cast<int64_t>(rd.getint()) - 1;
   const int32_t lpos = rd.ntext + 1;  // the option letter
   if (lpos > rd.lentxt) return rd.fail(1, msg::m_confused);
   const char letter = rd.at(lpos);
   problem pr;
   if (letter != '$') {
-    if (letter != ' ' && letter != '<' && letter != '>' && letter != '|') return rd.fail(1, msg::m_confused);
+    if (letter != ' ' && letter != '<' && letter != '>' && letter != '|')
+      return rd.fail(1, msg::m_confused);
     if (letter == '|') rd.ntext = lpos;  // the bar is consumed before its widths are read
     const int32_t d = width_digit(rd, lpos + 1, pr);
     if (pr) return pr;
     a.krm = lpos + 1;
     switch (letter) {
-      case ' ': a.kr1 = -1; a.kr2 = d; break;
-      case '<': a.kr1 = 0; a.kr2 = d; break;
-      case '>': a.kr1 = d; a.kr2 = 0; break;
+      case ' ':
+        a.kr1 = -1;
+        a.kr2 = d;
+        break;
+      case '<':
+        a.kr1 = 0;
+        a.kr2 = d;
+        break;
+      case '>':
+        a.kr1 = d;
+        a.kr2 = 0;
+        break;
       default: {
         const int32_t e = width_digit(rd, lpos + 2, pr);
         if (pr) return pr;
@@ -622,7 +649,9 @@ constexpr int32_t capped_digits(int32_t kdf) { return kdf < max_digits ? kdf : m
 
 // The width of a heading column: as written, or room for a number in kdf
 // digits (capped) when none is written.
-constexpr int32_t column_width(int32_t width, int32_t kdf) { return width != 0 ? width : capped_digits(kdf) + 8; }
+constexpr int32_t column_width(int32_t width, int32_t kdf) {
+  return width != 0 ? width : capped_digits(kdf) + 8;
+}
 inline constexpr int32_t widest_default_column = max_digits + 8;
 
 // The checks of a heading column whose text of k characters has been
@@ -635,7 +664,8 @@ struct column_verdict {
 constexpr bool is_justification(std::string_view hj) {
   return hj.size() == 1 && (hj.data()[0] == 'C' || hj.data()[0] == 'R' || hj.data()[0] == 'L');
 }
-constexpr column_verdict check_column(const reader& rd, int32_t k, int32_t hlen, std::string_view hj) {
+constexpr column_verdict check_column(const reader& rd, int32_t k, int32_t hlen,
+                                      std::string_view hj) {
   if (k > hlen) return {false, rd.fail(1, msg::h_room)};
   if (k == 0) return {true, {}};
   if (!is_justification(hj)) return {false, rd.fail_quoting(11, msg::h_just, hj)};

@@ -63,20 +63,23 @@ struct matrix_view {
   int32_t rows = 0;
   int32_t cols = 0;
   std::ptrdiff_t row_stride = 1;  // elements from (i, j) to (i + 1, j)
-  std::ptrdiff_t col_stride = 0;  // elements from (i, j) to (i, j + 1); 0 means rows (stored by columns)
+  std::ptrdiff_t col_stride =
+      0;  // elements from (i, j) to (i, j + 1); 0 means rows (stored by columns)
 };
 
 // A matrix stored by columns, column j starting ld elements after column
 // j - 1 (a block of a larger matrix through its leading dimension); ld 0
 // means rows.
 template <class T>
-constexpr matrix_view<T> column_major(const T* data, int32_t rows, int32_t cols, std::ptrdiff_t ld = 0) {
+constexpr matrix_view<T> column_major(const T* data, int32_t rows, int32_t cols,
+                                      std::ptrdiff_t ld = 0) {
   return {data, rows, cols, 1, ld == 0 ? std::ptrdiff_t{rows} : ld};
 }
 // A matrix stored by rows (a C array double a[m][n]), row i starting ld
 // elements after row i - 1; ld 0 means cols.
 template <class T>
-constexpr matrix_view<T> row_major(const T* data, int32_t rows, int32_t cols, std::ptrdiff_t ld = 0) {
+constexpr matrix_view<T> row_major(const T* data, int32_t rows, int32_t cols,
+                                   std::ptrdiff_t ld = 0) {
   return {data, rows, cols, ld == 0 ? std::ptrdiff_t{cols} : ld, 1};
 }
 
@@ -101,9 +104,18 @@ constexpr strided_view<T> strided(const T* data, int32_t size, std::ptrdiff_t st
 enum class data_field : uint8_t { idat, rdat, imat, rmat, zdat, zmat, ix };
 enum class element_type : uint8_t {
   absent,
-  int8, uint8, int16, uint16, int32, uint32, int64, uint64,  // idat, imat, ix
-  float32, float64,                                          // rdat, rmat
-  complex64, complex128,                                     // zdat, zmat: std::complex<float>, <double>
+  int8,
+  uint8,
+  int16,
+  uint16,
+  int32,
+  uint32,
+  int64,
+  uint64,  // idat, imat, ix
+  float32,
+  float64,  // rdat, rmat
+  complex64,
+  complex128,  // zdat, zmat: std::complex<float>, <double>
 };
 
 namespace detail {
@@ -112,8 +124,8 @@ template <class T>
 inline constexpr bool is_integer_element =
     std::is_same_v<T, signed char> || std::is_same_v<T, short> || std::is_same_v<T, int> ||
     std::is_same_v<T, long> || std::is_same_v<T, long long> || std::is_same_v<T, unsigned char> ||
-    std::is_same_v<T, unsigned short> || std::is_same_v<T, unsigned> || std::is_same_v<T, unsigned long> ||
-    std::is_same_v<T, unsigned long long>;
+    std::is_same_v<T, unsigned short> || std::is_same_v<T, unsigned> ||
+    std::is_same_v<T, unsigned long> || std::is_same_v<T, unsigned long long>;
 
 // The element type of T for the field F; absent when F does not take T.
 template <data_field F, class T>
@@ -158,23 +170,29 @@ inline constexpr bool is_matrix_view<matrix_view<T>> = true;
 // The compiler's message for an argument that a field does not take.
 template <data_field F, bool Accepted>
 constexpr void require_accepted() {
-  static_assert(Accepted || F != data_field::idat,
-                "tably_data::idat takes a C array, std::array, std::vector, std::span or strided_view of a "
-                "signed or unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
-  static_assert(Accepted || F != data_field::ix,
-                "tably_data::ix takes a C array, std::array, std::vector, std::span or strided_view of a "
-                "signed or unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
-  static_assert(Accepted || F != data_field::rdat,
-                "tably_data::rdat takes a C array, std::array, std::vector, std::span or strided_view of "
-                "float or double");
-  static_assert(Accepted || F != data_field::zdat,
-                "tably_data::zdat takes a C array, std::array, std::vector, std::span or strided_view of "
-                "std::complex<float> or std::complex<double>");
-  static_assert(Accepted || F != data_field::imat,
-                "tably_data::imat takes a matrix_view (column_major, row_major, eigen_view) of a signed or "
-                "unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
+  static_assert(
+      Accepted || F != data_field::idat,
+      "tably_data::idat takes a C array, std::array, std::vector, std::span or strided_view of a "
+      "signed or unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
+  static_assert(
+      Accepted || F != data_field::ix,
+      "tably_data::ix takes a C array, std::array, std::vector, std::span or strided_view of a "
+      "signed or unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
+  static_assert(
+      Accepted || F != data_field::rdat,
+      "tably_data::rdat takes a C array, std::array, std::vector, std::span or strided_view of "
+      "float or double");
+  static_assert(
+      Accepted || F != data_field::zdat,
+      "tably_data::zdat takes a C array, std::array, std::vector, std::span or strided_view of "
+      "std::complex<float> or std::complex<double>");
+  static_assert(
+      Accepted || F != data_field::imat,
+      "tably_data::imat takes a matrix_view (column_major, row_major, eigen_view) of a signed or "
+      "unsigned integer type of 8 to 64 bits (int8_t ... int64_t, uint8_t ... uint64_t)");
   static_assert(Accepted || F != data_field::rmat,
-                "tably_data::rmat takes a matrix_view (column_major, row_major, eigen_view) of float or double");
+                "tably_data::rmat takes a matrix_view (column_major, row_major, eigen_view) of "
+                "float or double");
   static_assert(Accepted || F != data_field::zmat,
                 "tably_data::zmat takes a matrix_view (column_major, row_major, eigen_view) of "
                 "std::complex<float> or std::complex<double>");
@@ -228,7 +246,8 @@ struct vector_arg : detail::vector_ref {
       size = a.size < 0 ? 0 : a.size;
       stride = a.stride;
       type = t;
-    } else if constexpr (std::ranges::contiguous_range<const A&> && std::ranges::sized_range<const A&>) {
+    } else if constexpr (std::ranges::contiguous_range<const A&> &&
+                         std::ranges::sized_range<const A&>) {
       using T = std::remove_cv_t<std::ranges::range_value_t<const A&>>;
       constexpr element_type t = detail::element_of<F, T>();
       detail::require_accepted<F, t != element_type::absent>();
@@ -333,11 +352,13 @@ class tably_text {
   template <std::size_t N>
   constexpr tably_text(char (&s)[N]) : text_(s, length(s, N)) {}
   template <class P>
-    requires(std::is_same_v<P, const char*> || std::is_same_v<P, char*>)
-  constexpr tably_text(const P& s) : text_(s) {}
+  requires(std::is_same_v<P, const char*> ||
+           std::is_same_v<P, char*>) constexpr tably_text(const P& s)
+      : text_(s) {}
   template <class S>
-    requires(!std::is_array_v<S> && !std::is_pointer_v<S> && std::is_convertible_v<const S&, std::string_view>)
-  constexpr tably_text(const S& s) : text_(s) {}
+  requires(!std::is_array_v<S> && !std::is_pointer_v<S> &&
+           std::is_convertible_v<const S&, std::string_view>) constexpr tably_text(const S& s)
+      : text_(s) {}
   constexpr tably_text(unchecked_text u) : text_(u.text) {}
 
   constexpr std::string_view view() const { return text_; }
@@ -386,7 +407,8 @@ TABLY_API void detach_unit(int32_t unit);
 // of the close: EBADF for a unit that names nothing, EDEADLK (and nothing
 // is done) when asked from inside the unit's own sink.
 [[nodiscard]] TABLY_API int32_t close_unit(int32_t unit);
-TABLY_API std::FILE* unit_stream(int32_t unit);  // the stream of a unit, or nullptr (also for a sink)
+TABLY_API std::FILE* unit_stream(
+    int32_t unit);  // the stream of a unit, or nullptr (also for a sink)
 // Flushes a unit's stream (for a unit that names nothing, unit 0's): 0, or
 // the errno of the flush that failed (also kept as the unit's error).  A
 // sink's unit has nothing to flush.

@@ -18,7 +18,9 @@ using lines = std::vector<std::string>;
 
 namespace {
 
-lines run_at(const std::string& text, const tably_data& d) { return tt::run({.line_len = 60, .lstop = 9}, text, d); }
+lines run_at(const std::string& text, const tably_data& d) {
+  return tt::run({.line_len = 60, .lstop = 9}, text, d);
+}
 
 // The coefficients of x, stored by columns.
 template <class X>
@@ -49,7 +51,8 @@ void check_matrices(const std::string& letter, Set set) {
     for (int i = 0; i < 6; ++i) wide[static_cast<std::size_t>(3 * (j * 6 + i))] = a(i, j);
   const Eigen::Map<const col_major, 0, Eigen::Stride<Eigen::Dynamic, Eigen::Dynamic>> spread(
       wide.data(), 6, 8, Eigen::Stride<Eigen::Dynamic, Eigen::Dynamic>(18, 3));
-  const Eigen::Map<const col_major, 0, Eigen::OuterStride<>> outer(wide.data(), 2, 8, Eigen::OuterStride<>(18));
+  const Eigen::Map<const col_major, 0, Eigen::OuterStride<>> outer(wide.data(), 2, 8,
+                                                                   Eigen::OuterStride<>(18));
 
   for (const std::string text : {"m:$X", "$X$T", "$X$O<1c$O$O"}) {
     std::string t = text;
@@ -74,7 +77,8 @@ TEST(EigenViews, MatricesOfEveryScalar) {
   check_matrices<double>("$A", [](const matrix_view<double>& v) { return tably_data{.rmat = v}; });
   check_matrices<float>("$A", [](const matrix_view<float>& v) { return tably_data{.rmat = v}; });
   check_matrices<int>("$M", [](const matrix_view<int>& v) { return tably_data{.imat = v}; });
-  check_matrices<int64_t>("$M", [](const matrix_view<int64_t>& v) { return tably_data{.imat = v}; });
+  check_matrices<int64_t>("$M",
+                          [](const matrix_view<int64_t>& v) { return tably_data{.imat = v}; });
   check_matrices<std::complex<double>>(
       "$ZA", [](const matrix_view<std::complex<double>>& v) { return tably_data{.zmat = v}; });
   check_matrices<std::complex<float>>(
@@ -97,7 +101,8 @@ TEST(EigenViews, VectorsOfEveryKind) {
     std::vector<typename std::decay_t<decltype(x)>::Scalar> copy;
     for (Eigen::Index k = 0; k < x.size(); ++k) copy.push_back(x(k));
     const auto view = eigen_view(x);
-    static_assert(std::is_same_v<decltype(view), const strided_view<typename std::decay_t<decltype(x)>::Scalar>>);
+    static_assert(std::is_same_v<decltype(view),
+                                 const strided_view<typename std::decay_t<decltype(x)>::Scalar>>);
     if constexpr (std::is_integral_v<typename std::decay_t<decltype(x)>::Scalar>)
       EXPECT_EQ(run_at(text, {.idat = view}), run_at(text, {.idat = copy}));
     else
